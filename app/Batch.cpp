@@ -37,9 +37,9 @@ std::vector<TRunFile> TfrmMain::ExpandInputList() const {
                        edOutputPath->isEnabled() ? edOutputPath->text() : QString());
 }
 
-void TfrmMain::ProcessOrSkip(const QString& path, const QString& folder) {
+TPhotoResult TfrmMain::ProcessOrSkip(const QString& path, const QString& folder) {
   try {
-    ProcessImage(path, folder);
+    return ProcessImage(path, folder);
   } catch (const EJobError& e) {
     // A photo that cannot be read or written stops the run unless the user chose to go on.
     if (!cbSkipErrors->isChecked()) throw;
@@ -49,7 +49,25 @@ void TfrmMain::ProcessOrSkip(const QString& path, const QString& folder) {
     SkippedPhotos << e.InputPath() + QStringLiteral(": ") +
                          QString(e.Reason()).replace(e.InputPath(), name).replace(u'\n', u' ');
     ShowStatus(Translate("Skipped:") + u' ' + e.InputPath());
+    TPhotoResult skipped;
+    skipped.status = TPhotoResult::TStatus::skipped;
+    skipped.input = path;
+    skipped.inputBytes = QFileInfo(path).size();
+    skipped.reason = e.Reason();
+    return skipped;
   }
+}
+
+QString TfrmMain::RunFileFolder(const TRunFile& file) const {
+  const bool chosen = edOutputPath->isEnabled();
+  QString folder = chosen ? edOutputPath->text() : file.path.left(file.path.lastIndexOf(u'/') + 1);
+  if (chosen && !file.subfolder.isEmpty()) {
+    // Below a chosen folder the listed folder's tree is mirrored (ProcessImage makes each
+    // folder as a photo is written into it).
+    if (!folder.endsWith(u'/')) folder += u'/';
+    folder += file.subfolder;
+  }
+  return folder;
 }
 
 void TfrmMain::ShowSkippedPhotos() {
@@ -133,16 +151,7 @@ void TfrmMain::btRunClick() {
     LastBatch = batch.Run([&] {
       for (const TRunFile& file : RunList) {
         if (Cancelled) return;
-        const bool chosen = edOutputPath->isEnabled();
-        QString folder =
-            chosen ? edOutputPath->text() : file.path.left(file.path.lastIndexOf(u'/') + 1);
-        if (chosen && !file.subfolder.isEmpty()) {
-          // Below a chosen folder the listed folder's tree is mirrored (ProcessImage makes each
-          // folder as a photo is written into it).
-          if (!folder.endsWith(u'/')) folder += u'/';
-          folder += file.subfolder;
-        }
-        ProcessOrSkip(file.path, folder);
+        ProcessOrSkip(file.path, RunFileFolder(file));
       }
       if (!Cancelled) liFiles->clearSelection();
     });

@@ -78,11 +78,13 @@ namespace {
 // job goes or, for a photo prepared ahead, at its turn.
 class TWindowReport final : public TJobReport {
  public:
-  TWindowReport(TfrmMain& main, const QString& inputPath, const std::function<void()>& step)
+  TWindowReport(TfrmMain& main, const QString& inputPath, const std::function<void()>& step,
+                TPhotoResult& result)
       : main_(main),
         path_(inputPath),
         name_(inputPath.mid(inputPath.lastIndexOf(u'/') + 1)),
-        step_(step) {}
+        step_(step),
+        result_(result) {}
 
   void Loading() override {
     main_.ShowStatus(TranslateResourceString(rsLoadingImage) + u' ' + name_);
@@ -92,6 +94,8 @@ class TWindowReport final : public TJobReport {
                      QStringLiteral("(%1 x %2)").arg(W).arg(H));
     step_();
     pictureSize_ = QSize(W, H);
+    result_.width = W;
+    result_.height = H;
     frmImagePopup->gbImage->setTitle(TranslateResourceString(rsImage) + QStringLiteral(": ") +
                                      name_);
     frmImagePopup->img->setToolTip(path_);
@@ -100,15 +104,17 @@ class TWindowReport final : public TJobReport {
   void ResizeTo(int32_t w, int32_t h) override {
     main_.ShowStatus(TranslateResourceString(rsResizeTo) +
                      QStringLiteral("(%1 x %2)").arg(w).arg(h));
+    result_.width = w;
+    result_.height = h;
   }
   void Scaled(const TBitmap32& picture) override {
     frmImagePopup->img->ScaledPicture(picture, pictureSize_);
   }
   void DataMissing() override {
-    main_.ShowStatus(Translate("The photo file is damaged or cut short; its missing part is grey"));
+    Warn(Translate("The photo file is damaged or cut short; its missing part is grey"));
   }
   void InformationLeftOut() override {
-    main_.ShowStatus(Translate("Photo information could not be read and was left out"));
+    Warn(Translate("Photo information could not be read and was left out"));
   }
   void ReducingFileSize(int q, int n, int64_t size) override {
     main_.ShowStatus(TranslateResourceString(rsReduceFileSize) + QStringLiteral(" (") +
@@ -120,13 +126,21 @@ class TWindowReport final : public TJobReport {
     main_.ShowStatus(Translate("Quality:") + u' ' + QString::number(q) + u' ' + Translate("size:") +
                      u' ' + QString::number(size));
     step_();
+    result_.quality = q;
+    result_.bytes = size;
   }
 
  private:
+  void Warn(const QString& text) {
+    main_.ShowStatus(text);
+    result_.warnings << text;
+  }
+
   TfrmMain& main_;
   const QString path_, name_;
   const std::function<void()>& step_;
   QSize pictureSize_;
+  TPhotoResult& result_;
 };
 
 }  // namespace
@@ -148,7 +162,7 @@ TJobSettings TfrmMain::ReadJobSettings() const {
 
 void TfrmMain::StartPrefetch(const QStringList& files) {
   Prefetch.reset();
-  const int threads = TPrefetcher::DefaultThreads();
+  const int threads = Threads > 0 ? Threads : TPrefetcher::DefaultThreads();
   if (threads <= 1 || files.size() < 2) return;
   // A worker's finished photo wakes the event loop that waits for it.
   const auto wake = [] {
@@ -166,7 +180,9 @@ void TfrmMain::StopPrefetch() {
   Prefetch.reset();  // the workers stop and are joined
 }
 
-void TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolder) {
+TPhotoResult TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolder) {
+  TPhotoResult result;
+  result.input = InputPath;
   int steps = 0;
   const std::function<void()> step = [&] {
     ++steps;
@@ -179,12 +195,16 @@ void TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolde
   bool turnPassed = false;
   if (Prefetch) Prefetch->Announce(settings);
   try {
-    if (!QFileInfo(InputPath).isFile()) {
+    const QFileInfo input(InputPath);
+    if (!input.isFile()) {
+      if (MissingIsError) throw EFileError(TranslateResourceString(rsFileNotFound));
       if (Prefetch) Prefetch->Skip(InputPath);
       ShowStatus(TranslateResourceString(rsFileNotFound) + u' ' + InputPath);
       while (steps < 3) step();
-      return;
+      result.status = TPhotoResult::TStatus::notFound;
+      return result;
     }
+    result.inputBytes = input.size();
     const QString InputName = InputPath.mid(InputPath.lastIndexOf(u'/') + 1);
     const QString outputName =
         OutputName(InputName, cbAddExtension->isChecked(), rgSufix->isChecked(), edAddExt->text());
@@ -192,6 +212,7 @@ void TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolde
         OutputFolderFor(InputPath, OutputFolder, edOutputPath->isEnabled(), edOutputPath->text());
     QCoreApplication::processEvents();
     const QString OutputPath = folder + outputName;
+    result.output = OutputPath;
 
     // A folder cannot be replaced by the picture: asking whether to overwrite it would offer
     // what cannot be done.
@@ -220,11 +241,12 @@ void TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolde
           Prefetch->Skip(InputPath);
         }
         while (steps < 3) step();
-        return;
+        result.status = TPhotoResult::TStatus::kept;
+        return result;
       }
     }
 
-    TWindowReport report(*this, InputPath, step);
+    TWindowReport report(*this, InputPath, step, result);
     std::optional<TPrefetched> ready;
     if (Prefetch) {
       // While a worker finishes this photo the windows stay responsive; a cancel meanwhile
@@ -243,6 +265,12 @@ void TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolde
     } else {
       stream.Bytes() = PrepareImage(InputPath, settings, report).bytes;
     }
+    if (DryRun) {
+      ShowStatus(Translate("Would save image") + u' ' + outputName);
+      step();
+      result.status = TPhotoResult::TStatus::wouldWrite;
+      return result;
+    }
     ShowStatus(TranslateResourceString(rsSavingImage) + u' ' + outputName);
     // Read before the write, which may replace the photo itself.
     const std::optional<timespec> inputTime = keepDate ? ModificationTime(InputPath) : std::nullopt;
@@ -256,6 +284,7 @@ void TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolde
     // Once the output is in place; a file system without the right to set times keeps its own.
     if (inputTime) SetModificationTime(OutputPath, *inputTime);
     step();
+    return result;
   } catch (...) {
     // The bar advances three steps per file whatever happens; the run then ends with the error,
     // or goes on without this photo, whose turn then passes for the workers too.

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "ImageJob.h"
+#include "PhotoResult.h"
 
 #include <QString>
 

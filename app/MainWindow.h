@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InputExpansion.h"
+#include "PhotoResult.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -31,6 +32,8 @@ class TOpenDialog;
 class TPrefetcher;
 class TSectionStore;
 struct TJobSettings;
+struct TCommandLine;
+class TScriptReport;
 
 enum class TOverwriteAnswer { none, noToAll, yesToAll };
 
@@ -194,7 +197,13 @@ class TfrmMain : public QMainWindow {
   // The single image job: one input file into one output file by the current settings. Errors
   // (unreadable picture, output not writable) leave it as exceptions. Advances the progress by
   // exactly three steps on every path.
-  void ProcessImage(const QString& InputPath, const QString& OutputFolder);
+  TPhotoResult ProcessImage(const QString& InputPath, const QString& OutputFolder);
+  // A dry run does everything but the write (and asks nothing).
+  bool DryRun = false;
+  // A file that is not there is an error of the file, not a status line.
+  bool MissingIsError = false;
+  // Photos prepared at once; 0: the default.
+  int Threads = 0;
   // The job's settings as the controls hold them now.
   TJobSettings ReadJobSettings() const;
   // The photos of the running batch, prepared ahead on worker threads; none with one thread.
@@ -209,8 +218,18 @@ class TfrmMain : public QMainWindow {
   // The files of the run with the folder below a listed folder each was found in.
   std::vector<TRunFile> ExpandInputList() const;
   // ProcessImage; with "skip unreadable photos" a photo's error is noted in SkippedPhotos and
-  // the run goes on.
-  void ProcessOrSkip(const QString& path, const QString& folder);
+  // the run goes on (the result says skipped).
+  TPhotoResult ProcessOrSkip(const QString& path, const QString& folder);
+  // The folder a run file is written into: the chosen one, with the listed folder's tree
+  // mirrored below it, or the photo's own.
+  QString RunFileFolder(const TRunFile& file) const;
+
+  // A script's command line: the profile and the options over it, then its photos in order,
+  // told to report. Returns the exit code. Stores nothing.
+  int RunScript(const TCommandLine& commandLine, TScriptReport& report);
+  // A run of the command line, for the first timer tick; report stays the caller's.
+  const TCommandLine* Script = nullptr;
+  TScriptReport* ScriptReport = nullptr;
   // The skipped photos of the run, one line each with its reason, in one message.
   void ShowSkippedPhotos();
 
@@ -248,6 +267,8 @@ class TfrmMain : public QMainWindow {
   void ProgressShown(int position, int maximum);
   // The command-line batch of the first timer tick has ended.
   void BatchEnded(TBatchOutcome outcome);
+  // A script's run of the first timer tick has ended with this exit code.
+  void ScriptEnded(int exitCode);
 
  protected:
   void showEvent(QShowEvent* event) override;

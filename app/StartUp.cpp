@@ -1,6 +1,7 @@
 // Start-up and close of the main window: the window size kept between sessions, the values
 // stored at close, and the command-line batch that the first timer tick runs.
 #include "BatchScope.h"
+#include "CommandLine.h"
 #include "ErrorDisplay.h"
 #include "InputExpansion.h"
 #include "MainWindow.h"
@@ -66,6 +67,14 @@ bool IsPhotoArgument(const QString& argument) {
 void TfrmMain::TimerTimer() {
   Cancelled = false;
   Timer->stop();
+  if (Script) {
+    // A script's run ends the program whatever happened, with its exit code; nothing is saved.
+    const int code = RunScript(*Script, *ScriptReport);
+    Terminating = true;
+    QCoreApplication::exit(code);
+    emit ScriptEnded(code);
+    return;
+  }
   if (Arguments.isEmpty()) return;
   int processed = 0;
   QString error;

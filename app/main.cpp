@@ -1,35 +1,38 @@
 // The program entry: the localization first, then the main window and the message loop. With
 // arguments and no screen, the command-line batch runs without windows and reports on the
-// terminal.
+// terminal; a script's command line is parsed and checked before anything else happens.
+#include "CommandLine.h"
 #include "Exception.h"
 #include "GnuGettext.h"
 #include "MainWindow.h"
 #include "QtDialogService.h"
+#include "SectionStore.h"
 #include "TerminalDialogService.h"
+#include "TerminalReport.h"
 #include "Version.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace lumvale;
 
 namespace {
 
-const char* kUsage =
-    "usage: lumvale [-p:PROFILE] [PHOTO ...]\n"
-    "       lumvale --open [FILE ...]\n"
-    "Without arguments, opens the main window. With arguments, processes the photos (.jpg,\n"
-    ".jpeg, .jpe, .jfif, .heic, .heif, .hif, .avif) into JPEG files with the settings of the\n"
-    "profile named by the last -p: before each file (\"default\" before the first) and ends\n"
-    "by itself. Without a screen (no DISPLAY or WAYLAND_DISPLAY), the batch\n"
-    "reports on standard error and ends with 0 (done), 1 (an error) or 2 (cancelled).\n"
-    "  --open      opens the main window with the files and folders in its input list, as\n"
-    "              dropping them on it would (needs a screen)\n"
-    "  --help      this text\n"
-    "  --version   the program's version\n";
+// A launcher's form and the window's, for a command line without options.
+const char* kShortUsage =
+    "usage: lumvale [OPTION...] [PHOTO|FOLDER...]\n"
+    "       lumvale -p:PROFILE PHOTO...\n"
+    "       lumvale --open [FILE...]\n"
+    "Without a screen there is no window: give photos or folders to process.\n"
+    "lumvale --help lists the options.\n";
 
 bool HaveScreen() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -44,25 +47,48 @@ bool HaveScreen() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// The stored profiles' names and "default", as the profile box lists them.
+void PrintProfiles() {
+  QSettings file(SettingsFilePath(), QSettings::IniFormat);
+  QStringList names = TSectionStore(file, QStringLiteral("profiles")).ReadSections();
+  if (!names.contains(QStringLiteral("default"), Qt::CaseInsensitive)) names << "default";
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::sort(names.begin(), names.end(), collator);
+  for (const QString& name : names) std::printf("%s\n", qPrintable(name));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("Lumvale %s\n", kVersion);
-      return 0;
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  const bool developerCheck =
+      raw.value(0) == QLatin1String("--translate") || raw.value(0) == QLatin1String("--languages");
+  const bool open = raw.value(0) == QLatin1String("--open");
+  const bool script = !developerCheck && !open && IsScriptCommandLine(raw);
+  // Help and version need no window system and no settings.
+  if (script) {
+    for (const QString& word : raw) {
+      if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+      }
+      if (word == QLatin1String("--version")) {
+        std::printf("Lumvale %s\n", kVersion);
+        return 0;
+      }
+      if (word == QLatin1String("--list-profiles")) {
+        PrintProfiles();
+        return 0;
+      }
     }
   }
   const bool headless = !HaveScreen();
-  const bool open = argc > 1 && std::strcmp(argv[1], "--open") == 0;
   if (headless) {
-    if (argc < 2 || open) {
-      std::fputs(kUsage, stderr);
-      return 2;
+    if (raw.isEmpty() || open) {
+      std::fputs(kShortUsage, stderr);
+      return exitUsageOrCancelled;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
@@ -82,19 +108,39 @@ int main(int argc, char** argv) {
       std::printf("%s\n", qPrintable(codes.join(u' ')));
       return 0;
     }
-    if (headless) {
-      SetDialogService(std::make_unique<TerminalDialogService>());
-    } else {
-      SetDialogService(std::make_unique<QtDialogService>());
+    std::optional<TCommandLine> commandLine;
+    if (script) {
+      try {
+        commandLine = ParseCommandLine(args, QDir::currentPath());
+      } catch (const EUsage& e) {
+        std::fprintf(stderr, "lumvale: %s\n", qPrintable(e.Message()));
+        return exitUsageOrCancelled;
+      }
     }
+    std::unique_ptr<TDialogService> dialogs;
+    if (headless) {
+      dialogs = std::make_unique<TerminalDialogService>();
+    } else {
+      dialogs = std::make_unique<QtDialogService>();
+    }
+    std::unique_ptr<TTerminalReport> report;
+    if (commandLine) {
+      report = std::make_unique<TTerminalReport>(commandLine->json, commandLine->quiet,
+                                                 ::isatty(STDERR_FILENO) != 0);
+      dialogs = report->Around(std::move(dialogs));
+    }
+    SetDialogService(std::move(dialogs));
     TfrmMain frmMain;
-    if (open) {
+    if (commandLine) {
+      frmMain.Script = &*commandLine;
+      frmMain.ScriptReport = report.get();
+    } else if (open) {
       // The program's menu entry: the files and folders a file manager hands over are listed.
       frmMain.OpenInputs(args.mid(1));
     } else {
       frmMain.Arguments = args;
     }
-    if (headless) {
+    if (headless && !commandLine) {
       QObject::connect(&frmMain, &TfrmMain::StatusShown,
                        [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
       QObject::connect(&frmMain, &TfrmMain::ProgressShown, [](int position, int maximum) {
@@ -102,9 +148,9 @@ int main(int argc, char** argv) {
       });
       QObject::connect(&frmMain, &TfrmMain::BatchEnded, &app, [&frmMain](TBatchOutcome outcome) {
         // Skipped photos were listed on standard error; the batch did not do all it was given.
-        int code = 2;
+        int code = exitUsageOrCancelled;
         if (outcome == TBatchOutcome::finished) code = frmMain.SkippedPhotos.isEmpty() ? 0 : 1;
-        if (outcome == TBatchOutcome::error) code = 1;
+        if (outcome == TBatchOutcome::error) code = exitSomeFailed;
         QCoreApplication::exit(code);
       });
     }
@@ -116,7 +162,10 @@ int main(int argc, char** argv) {
     } else {
       frmMain.show();
     }
-    return app.exec();
+    const int code = app.exec();
+    // The report that the dialog service wipes the progress line of goes before it.
+    SetDialogService(nullptr);
+    return code;
   } catch (const Exception& e) {
     std::fprintf(stderr, "lumvale: %s\n", e.what());
     return 1;

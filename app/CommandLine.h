@@ -41,6 +41,8 @@ struct TCommandLine {
   bool noColourProfile = false;
   bool skipErrors = false;
   TOverwritePolicy overwrite = TOverwritePolicy::ask;
+  // Whether someone can answer a question: standard input is a terminal (set by the caller).
+  bool canAsk = false;
   int threads = 0;  // 0: one per core
   bool dryRun = false;
   bool json = false;

@@ -21,8 +21,6 @@
 
 #include <set>
 
-#include <unistd.h>
-
 namespace lumvale {
 
 void TRunTotals::Add(const TPhotoResult& result) {
@@ -147,8 +145,8 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
       break;
     case TOverwritePolicy::ask:
       // Only someone at a terminal can answer; a dry run asks nothing.
-      OverwriteAnswer = !c.dryRun && ::isatty(STDIN_FILENO) ? TOverwriteAnswer::none
-                                                             : TOverwriteAnswer::noToAll;
+      OverwriteAnswer =
+          !c.dryRun && c.canAsk ? TOverwriteAnswer::none : TOverwriteAnswer::noToAll;
       break;
   }
 

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     if (script) {
       try {
         commandLine = ParseCommandLine(args, QDir::currentPath());
+        commandLine->canAsk = ::isatty(STDIN_FILENO) != 0;
       } catch (const EUsage& e) {
         std::fprintf(stderr, "lumvale: %s\n", qPrintable(e.Message()));
         return exitUsageOrCancelled;

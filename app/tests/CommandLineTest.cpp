@@ -6,6 +6,7 @@
 #include "GnuGettext.h"
 #include "JpegImage.h"
 #include "MainWindow.h"
+#include "PhotoTestSupport.h"
 #include "QtPrinters.h"
 #include "ScriptReport.h"
 #include "ScriptedDialogs.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,18 +25,19 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 
 using namespace lumvale;
 using namespace lumvale::test;
 
 namespace {
 
-QStringList Files(const QString& folder) {
+QStringList FilesIn(const QString& folder) {
   QStringList names;
   QDir dir(folder);
   for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
     if (QFileInfo(dir.filePath(name)).isDir()) {
-      for (const QString& inner : Files(dir.filePath(name))) names << name + "/" + inner;
+      for (const QString& inner : FilesIn(dir.filePath(name))) names << name + "/" + inner;
     } else {
       names << name;
     }
@@ -279,9 +282,9 @@ TEST_F(ScriptRun, OptionsAndTheSameProfileWriteTheSameBytes) {
                  "-o", "byoptions", "in"},
                 byOptions),
             exitDone);
-  ASSERT_EQ(Files(dir.filePath("byprofile")), (QStringList{"a_web.jpg", "b_web.jpg"}));
-  ASSERT_EQ(Files(dir.filePath("byoptions")), Files(dir.filePath("byprofile")));
-  for (const QString& name : Files(dir.filePath("byprofile"))) {
+  ASSERT_EQ(FilesIn(dir.filePath("byprofile")), (QStringList{"a_web.jpg", "b_web.jpg"}));
+  ASSERT_EQ(FilesIn(dir.filePath("byoptions")), FilesIn(dir.filePath("byprofile")));
+  for (const QString& name : FilesIn(dir.filePath("byprofile"))) {
     EXPECT_EQ(Read(dir.filePath("byoptions/" + name)), Read(dir.filePath("byprofile/" + name)))
         << name.toStdString();
   }
@@ -317,7 +320,7 @@ TEST_F(ScriptRun, ADryRunWritesNothingAndTellsWhatTheRunWould) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << "not even the output folder";
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(Run(args, real), exitDone);
-  EXPECT_EQ(Files(dir.filePath("out")), (QStringList{"a_small.jpg", "sub/b_small.jpg"}));
+  EXPECT_EQ(FilesIn(dir.filePath("out")), (QStringList{"a_small.jpg", "sub/b_small.jpg"}));
   ASSERT_EQ(dry.results.size(), 2u);
   ASSERT_EQ(real.results.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -421,7 +424,94 @@ TEST_F(ScriptRun, FoldersAreWalkedAsTheInputListWalksThem) {
                 deep),
             exitDone);
   EXPECT_EQ(deep.order.size(), 3) << deep.order.join(", ").toStdString();
-  EXPECT_EQ(Files(dir.filePath("shots/small")),
+  EXPECT_EQ(FilesIn(dir.filePath("shots/small")),
             (QStringList{"1.jpg", "1_small.jpg", "2.JPG", "2_small.jpg", "deep/3.jpeg",
                          "old_small.jpg"}));
+}
+
+namespace {
+
+// A phone's photo: turned by its EXIF orientation, with a location and a colour profile.
+std::vector<uint8_t> CameraPhoto() {
+  const std::vector<uint8_t> tiff = Exif([](Exiv2::ExifData& e) {
+    e["Exif.Image.Model"] = "Lumvale Test Camera";
+    e["Exif.Image.Orientation"] = uint16_t(6);
+    e["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    e["Exif.GPSInfo.GPSLatitude"] = "47/1 22/1 3000/100";
+  });
+  Segment exif{0xE1, {'E', 'x', 'i', 'f', 0, 0}};
+  exif.payload.insert(exif.payload.end(), tiff.begin(), tiff.end());
+  // Only the header's colour space matters: the job copies the profile's bytes.
+  Segment icc{0xE2, {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}};
+  std::vector<uint8_t> profile(600, 7);
+  std::copy_n("RGB ", 4, profile.begin() + 16);
+  icc.payload.insert(icc.payload.end(), profile.begin(), profile.end());
+  return WithSegments(MakeJpeg({.width = 96, .height = 64}), {exif, icc});
+}
+
+}  // namespace
+
+// Each option does what the same setting stored in a profile does, and it does change the run.
+TEST_F(ScriptRun, EachOptionIsItsProfileSetting) {
+  const QString photo = dir.filePath("in/cam.jpg");
+  QDir().mkpath(dir.filePath("in"));
+  WriteFile(photo, CameraPhoto());
+  const QDateTime taken(QDate(2001, 2, 3), QTime(4, 5, 6));
+  {
+    QFile f(photo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(taken, QFileDevice::FileModificationTime));
+  }
+  const std::map<QString, QString> base = {{"cbprogressive", "0"}, {"autorotate", "1"},
+                                           {"keepicc", "1"},       {"keepexif", "0"},
+                                           {"keepgps", "0"},       {"keepdate", "0"},
+                                           {"ext", "s"}};
+  const auto store = [&](const QString& profile, std::map<QString, QString> values) {
+    QSettings ini(Ini(), QSettings::IniFormat);
+    for (const auto& [key, value] : values) ini.setValue("profiles/" + profile + "/" + key, value);
+  };
+  store("default", base);
+  const auto output = [&](const QStringList& args, const QString& folder) {
+    RecordingReport r;
+    EXPECT_EQ(Run(args + QStringList{"--overwrite", "-o", folder, "in"}, r), exitDone);
+    return r.results.size() == 1 ? r.results[0].output : QString();
+  };
+  const QString plain = output({}, "plain");
+  struct Case {
+    QStringList option;
+    std::map<QString, QString> setting;
+  };
+  const Case cases[] = {
+      {{"--progressive"}, {{"cbprogressive", "1"}}},
+      {{"--no-upright"}, {{"autorotate", "0"}}},
+      {{"--no-profile-colour"}, {{"keepicc", "0"}}},
+      {{"--keep-info"}, {{"keepexif", "1"}}},
+      {{"--keep-location"}, {{"keepexif", "1"}, {"keepgps", "1"}}},
+      {{"-q", "40"}, {{"quality", "40"}}},
+      {{"-s", "1"}, {{"cbfilesize", "1"}, {"filesize", "1"}}},
+      {{"-W", "50"}, {{"cbmaxwidth", "1"}, {"maxwidth", "50"}}},
+      {{"-H", "40"}, {{"cbmaxheight", "1"}, {"maxheight", "40"}}},
+      {{"--suffix", "web"}, {{"ext", "web"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option.join(' ').toStdString());
+    const QString profile = QString("P%1").arg(++n);
+    std::map<QString, QString> values = base;
+    for (const auto& [key, value] : c.setting) values[key] = value;
+    store(profile, values);
+    const QString byOption = output(c.option, QString("o%1").arg(n));
+    const QString byProfile = output({"-p", profile}, QString("p%1").arg(n));
+    ASSERT_FALSE(byOption.isEmpty());
+    EXPECT_EQ(QFileInfo(byOption).fileName(), QFileInfo(byProfile).fileName());
+    EXPECT_EQ(Read(byOption), Read(byProfile));
+    EXPECT_TRUE(Read(byOption) != Read(plain) ||
+                QFileInfo(byOption).fileName() != QFileInfo(plain).fileName())
+        << "the option changed nothing";
+  }
+  // What changes no byte: the name's place and the file's date.
+  EXPECT_EQ(QFileInfo(output({"--prefix", "web"}, "prefixed")).fileName(), "web_cam.jpg");
+  EXPECT_EQ(Read(dir.filePath("prefixed/web_cam.jpg")), Read(plain));
+  EXPECT_NE(QFileInfo(plain).lastModified(), taken);
+  EXPECT_EQ(QFileInfo(output({"--keep-date"}, "dated")).lastModified(), taken);
 }

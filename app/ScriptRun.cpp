@@ -159,7 +159,6 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
   QString error;
   {
     TBatchScope batch(*this);
-    Cancelled = false;
     SkippedPhotos.clear();
     QStringList paths;
     int64_t bytes = 0;

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "QtDialogService.h"
 #include "SectionStore.h"
+#include "StopSignals.h"
 #include "TerminalDialogService.h"
 #include "TerminalReport.h"
 #include "Version.h"
@@ -132,9 +133,15 @@ int main(int argc, char** argv) {
     }
     SetDialogService(std::move(dialogs));
     TfrmMain frmMain;
+    // A script's run stops after the photo at hand on Ctrl+C or a job runner's SIGTERM, with
+    // its summary and exit code 2; a second signal ends it at once.
+    std::unique_ptr<TStopSignals> stop;
     if (commandLine) {
       frmMain.Script = &*commandLine;
       frmMain.ScriptReport = report.get();
+      stop = std::make_unique<TStopSignals>();
+      QObject::connect(stop.get(), &TStopSignals::Stop, &frmMain,
+                       [&frmMain] { frmMain.Cancelled = true; });
     } else if (open) {
       // The program's menu entry: the files and folders a file manager hands over are listed.
       frmMain.OpenInputs(args.mid(1));

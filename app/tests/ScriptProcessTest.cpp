@@ -228,3 +228,41 @@ TEST(ScriptProcess, ManyProcessesOverOneArchive) {
   // The broken photo is named on standard error, with its reason, even when quiet.
   EXPECT_TRUE(r.err.contains("archive/2020/broken.jpg: JPEG-Fehler #53")) << r.err;
 }
+
+// Ctrl+C or a job runner's SIGTERM: the photo at hand is finished, nothing half-written stays,
+// the totals say cancelled and the exit code is 2.
+TEST(ScriptProcess, AStopSignalEndsTheRunAfterThePhotoAtHand) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 60; ++i) Photo(dir.filePath(QString("in/%1.jpg").arg(i, 2, 10, QChar(u'0'))), 800, 600);
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LANG", "LC_ALL", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
+  e.insert("QT_QPA_PLATFORM", "offscreen");
+  e.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  p.setProcessEnvironment(e);
+  p.setWorkingDirectory(dir.path());
+  p.start(LUMVALE_EXECUTABLE, {"--json", "-j", "1", "-W", "400", "-o", "out", "in"});
+  p.closeWriteChannel();
+  QByteArray err;
+  while (!err.contains("Saving image") && p.waitForReadyRead(30000)) err += p.readAllStandardError();
+  ASSERT_TRUE(err.contains("Saving image")) << err.toStdString();
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 2);
+  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  const QJsonObject totals = QJsonDocument::fromJson(lines.last().toUtf8()).object()["totals"].toObject();
+  EXPECT_TRUE(totals["cancelled"].toBool());
+  const int written = totals["written"].toInt();
+  EXPECT_GE(written, 1);
+  EXPECT_LT(written, 60) << "the run went on to its end";
+  const QStringList made = FilesBelow(dir.filePath("out"));
+  EXPECT_EQ(made.size(), written) << made.join(", ").toStdString();
+  for (const QString& name : made) {
+    EXPECT_TRUE(name.endsWith("_small.jpg")) << "no temporary file: " << name.toStdString();
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(dir.filePath("out/" + name));
+    EXPECT_EQ(jpeg.Width(), 400);
+  }
+}

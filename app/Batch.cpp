@@ -52,6 +52,7 @@ TPhotoResult TfrmMain::ProcessOrSkip(const QString& path, const QString& folder)
     TPhotoResult skipped;
     skipped.status = TPhotoResult::TStatus::skipped;
     skipped.input = path;
+    skipped.output = LastOutput;
     skipped.inputBytes = QFileInfo(path).size();
     skipped.reason = e.Reason();
     return skipped;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 
 namespace lumvale {
@@ -41,15 +42,24 @@ struct TOptionTable {
                             "DIR"};
   QCommandLineOption recursive{{"r", "recursive"},
                                "Folders include their sub-folders, mirrored below --output."};
+  QCommandLineOption noRecursive{"no-recursive", "Folders give only their own photos."};
   QCommandLineOption keepDate{"keep-date", "Give each output its photo's modification time."};
+  QCommandLineOption noKeepDate{"no-keep-date", "Outputs get the time they are written."};
   QCommandLineOption keepInfo{"keep-info", "Keep the photo information (EXIF, XMP, IPTC)."};
+  QCommandLineOption noKeepInfo{"no-keep-info", "Leave the photo information out."};
   QCommandLineOption keepLocation{"keep-location",
                                   "Keep the photo information with the location in it."};
+  QCommandLineOption noKeepLocation{"no-keep-location",
+                                    "Leave the location out of kept photo information."};
+  QCommandLineOption upright{"upright", "Turn photos upright as their camera says."};
   QCommandLineOption noUpright{"no-upright",
                                "Leave photos as stored instead of turning them upright."};
+  QCommandLineOption profileColour{"profile-colour", "Keep the colour profile."};
   QCommandLineOption noProfileColour{"no-profile-colour", "Leave the colour profile out."};
   QCommandLineOption skipErrors{"skip-errors",
                                 "Go on after a photo that cannot be read or written."};
+  QCommandLineOption noSkipErrors{"no-skip-errors",
+                                  "End the run at a photo that cannot be read or written."};
   QCommandLineOption overwrite{"overwrite", "Replace existing output files."};
   QCommandLineOption noOverwrite{"no-overwrite",
                                  "Keep existing output files (the default when standard input "
@@ -72,28 +82,31 @@ struct TOptionTable {
   QCommandLineOption open{"open", "Open the main window with the files and folders listed."};
 
   void AddTo(QCommandLineParser& parser) {
-    parser.addOptions({profile,   width,        height,   quality,      maxSize,    progressive,
-                       baseline,  suffix,       prefix,   noAddition,   output,     recursive,
-                       keepDate,  keepInfo,     keepLocation, noUpright, noProfileColour,
-                       skipErrors, overwrite,   noOverwrite, threads,   dryRun,     json,
-                       quiet,     listProfiles, help,     version,      open});
+    parser.addOptions({profile,      width,        height,         quality,        maxSize,
+                       progressive,  baseline,     suffix,         prefix,         noAddition,
+                       output,       recursive,    noRecursive,    keepDate,       noKeepDate,
+                       keepInfo,     noKeepInfo,   keepLocation,   noKeepLocation, upright,
+                       noUpright,    profileColour, noProfileColour, skipErrors,   noSkipErrors,
+                       overwrite,    noOverwrite,  threads,        dryRun,         json,
+                       quiet,        listProfiles, help,           version,        open});
     parser.addPositionalArgument("PHOTO|FOLDER", "Photos, and folders of photos, in order.",
                                  "[PHOTO|FOLDER...]");
   }
 };
 
-// The value of an option as a whole number in [low, high].
+// The value of an option as a whole number in [low, high], written in decimal digits only.
 int Number(const QCommandLineParser& parser, const QCommandLineOption& option, int low, int high) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
   const QString text = parser.value(option);
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
+  bool ok = digits.match(text).hasMatch();
+  const qlonglong value = ok ? text.toLongLong(&ok) : 0;
   if (!ok || value < low || value > high) {
-    throw EUsage(Translate("Invalid value \"%1\" for --%2: a whole number from %3 to %4 is needed.")
-                     .arg(text, option.names().last())
-                     .arg(low)
-                     .arg(high));
+    // All at once: a value that holds "%1" must not be filled in itself.
+    throw EUsage(
+        Translate("Invalid value \"%1\" for --%2: a whole number from %3 to %4 is needed.")
+            .arg(text, option.names().last(), QString::number(low), QString::number(high)));
   }
-  return value;
+  return int(value);
 }
 
 void Exclusive(const QCommandLineParser& parser, const QCommandLineOption& a,
@@ -104,20 +117,76 @@ void Exclusive(const QCommandLineParser& parser, const QCommandLineOption& a,
   }
 }
 
+// A setting an option pair switches on or off; unset, the profile's.
+std::optional<bool> Switch(const QCommandLineParser& parser, const QCommandLineOption& on,
+                           const QCommandLineOption& off) {
+  Exclusive(parser, on, off);
+  if (parser.isSet(on)) return true;
+  if (parser.isSet(off)) return false;
+  return std::nullopt;
+}
+
 QString AdditionText(const QCommandLineParser& parser, const QCommandLineOption& option) {
   const QString text = parser.value(option);
-  if (text.isEmpty() || text.contains(u'/') || text.contains(QChar(0))) {
+  const bool control = std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.category() == QChar::Other_Control;
+  });
+  if (text.isEmpty() || text.contains(u'/') || control) {
     throw EUsage(Translate("Invalid value \"%1\" for --%2: a text without \"/\" is needed.")
                      .arg(text, option.names().last()));
   }
   return text;
 }
 
+// Parses into parser; false with its error text when it cannot. "-p:NAME" before "--" is
+// --profile NAME.
+bool Parse(const QStringList& arguments, QCommandLineParser& parser, TOptionTable& table) {
+  QStringList words{QStringLiteral("lumvale")};
+  bool options = true;
+  for (const QString& argument : arguments) {
+    if (argument == QLatin1String("--")) options = false;
+    words << (options && argument.startsWith(QLatin1String("-p:"))
+                  ? QStringLiteral("--profile=") + argument.mid(3)
+                  : argument);
+  }
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+  table.AddTo(parser);
+  return parser.parse(words);
+}
+
+TInformation Information(const QCommandLineParser& parser, const TOptionTable& o) {
+  if (parser.isSet(o.help)) return TInformation::help;
+  if (parser.isSet(o.version)) return TInformation::version;
+  if (parser.isSet(o.listProfiles)) return TInformation::profiles;
+  return TInformation::none;
+}
+
 }  // namespace
 
+TInformation InformationRequest(const QStringList& arguments) {
+  QCommandLineParser parser;
+  TOptionTable o;
+  return Parse(arguments, parser, o) ? Information(parser, o) : TInformation::none;
+}
+
+QString OneLine(const QString& text) {
+  QString line;
+  line.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'\n') {
+      line += QStringLiteral("\\n");
+    } else if (c.category() == QChar::Other_Control) {
+      line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 bool IsScriptCommandLine(const QStringList& arguments) {
-  // "-P:NAME" or any "-x:" stays the launcher's: an argument of a form it ignores.
-  static const QRegularExpression launcherForm(QStringLiteral("^-.:"));
+  // "-P:NAME" stays the launcher's: an argument of a form it ignores.
+  static const QRegularExpression launcherForm(QStringLiteral("^-[pP]:"));
   for (const QString& argument : arguments) {
     if (argument.startsWith(u'-') && argument.size() > 1 && !launcherForm.match(argument).hasMatch())
       return true;
@@ -126,23 +195,13 @@ bool IsScriptCommandLine(const QStringList& arguments) {
 }
 
 TCommandLine ParseCommandLine(const QStringList& arguments, const QString& workingFolder) {
-  QStringList words{QStringLiteral("lumvale")};
-  for (const QString& argument : arguments) {
-    words << (argument.startsWith(QLatin1String("-p:"))
-                  ? QStringLiteral("--profile=") + argument.mid(3)
-                  : argument);
-  }
   QCommandLineParser parser;
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
   TOptionTable o;
-  o.AddTo(parser);
-  if (!parser.parse(words)) throw EUsage(parser.errorText());
+  if (!Parse(arguments, parser, o)) throw EUsage(parser.errorText());
 
   TCommandLine c;
-  c.help = parser.isSet(o.help);
-  c.version = parser.isSet(o.version);
-  c.listProfiles = parser.isSet(o.listProfiles);
-  if (c.help || c.version || c.listProfiles) return c;
+  c.information = Information(parser, o);
+  if (c.information != TInformation::none) return c;
   if (parser.isSet(o.open)) {
     throw EUsage(Translate("--open opens the main window and takes no other option."));
   }
@@ -189,13 +248,17 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const QString& worki
         "--no-addition needs --output: next to the photos it would write over them."));
   }
 
-  c.recursive = parser.isSet(o.recursive);
-  c.keepDate = parser.isSet(o.keepDate);
-  c.keepLocation = parser.isSet(o.keepLocation);
-  c.keepInfo = parser.isSet(o.keepInfo) || c.keepLocation;
-  c.noUpright = parser.isSet(o.noUpright);
-  c.noColourProfile = parser.isSet(o.noProfileColour);
-  c.skipErrors = parser.isSet(o.skipErrors);
+  c.recursive = Switch(parser, o.recursive, o.noRecursive);
+  c.keepDate = Switch(parser, o.keepDate, o.noKeepDate);
+  c.keepInfo = Switch(parser, o.keepInfo, o.noKeepInfo);
+  c.keepLocation = Switch(parser, o.keepLocation, o.noKeepLocation);
+  // The location is kept with the information, and goes with it.
+  Exclusive(parser, o.keepLocation, o.noKeepInfo);
+  if (c.keepLocation == true) c.keepInfo = true;
+  if (c.keepInfo == false) c.keepLocation = false;
+  c.upright = Switch(parser, o.upright, o.noUpright);
+  c.keepColourProfile = Switch(parser, o.profileColour, o.noProfileColour);
+  c.skipErrors = Switch(parser, o.skipErrors, o.noSkipErrors);
   Exclusive(parser, o.overwrite, o.noOverwrite);
   if (parser.isSet(o.overwrite)) c.overwrite = TOverwritePolicy::always;
   if (parser.isSet(o.noOverwrite)) c.overwrite = TOverwritePolicy::never;

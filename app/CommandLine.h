@@ -20,6 +20,9 @@ class EUsage : public Exception {
 
 enum class TOverwritePolicy { ask, always, never };
 
+// What a command line asks that needs no settings and no run.
+enum class TInformation { none, help, version, profiles };
+
 // Where the name addition goes, when the command line says.
 enum class TAddition { profile, suffix, prefix, none };
 
@@ -33,39 +36,42 @@ struct TCommandLine {
   TAddition addition = TAddition::profile;
   QString additionText;
   QString output;  // absolute; empty: the profile's choice
-  bool recursive = false;
-  bool keepDate = false;
-  bool keepInfo = false;
-  bool keepLocation = false;
-  bool noUpright = false;
-  bool noColourProfile = false;
-  bool skipErrors = false;
+  // Switched on or off by an option, or the profile's.
+  std::optional<bool> recursive, keepDate, keepInfo, keepLocation, upright, keepColourProfile,
+      skipErrors;
   TOverwritePolicy overwrite = TOverwritePolicy::ask;
-  // Whether someone can answer a question: standard input is a terminal (set by the caller).
+  // Whether someone can answer a question: standard input and standard error are a terminal
+  // (set by the caller).
   bool canAsk = false;
   int threads = 0;  // 0: one per core
   bool dryRun = false;
   bool json = false;
   bool quiet = false;
-  bool help = false;
-  bool version = false;
-  bool listProfiles = false;
+  TInformation information = TInformation::none;
   QStringList inputs;  // as given, in order
 };
 
 // Whether arguments are a script's command line. A launcher's "-p:PROFILE FILE..." is not, and
-// keeps its own rules: there an argument of another form is ignored. Any other argument that
-// begins with "-" makes it one, so that a mistyped option is refused instead of ignored.
+// keeps its own rules: there "-P:NAME" is ignored. Any other argument that begins with "-"
+// makes it one, so that a mistyped option is refused instead of ignored.
 bool IsScriptCommandLine(const QStringList& arguments);
 
-// Parses the arguments (after the program's name). "-p:NAME" is --profile NAME. The last of an
-// option given twice counts. Relative paths are taken from workingFolder. Throws EUsage for an
+// The request of a command line that parses, without the translation (which is not set up
+// before the application is); none for anything else, whose mistakes ParseCommandLine tells.
+TInformation InformationRequest(const QStringList& arguments);
+
+// Parses the arguments (after the program's name). "-p:NAME" is --profile NAME (before "--").
+// The last of an option given twice counts. Relative paths are taken from workingFolder. Throws EUsage for an
 // unknown option, a missing or malformed value, options that contradict each other, an output
 // that names a file, or no file or folder at all; reads no photo and writes nothing.
 TCommandLine ParseCommandLine(const QStringList& arguments, const QString& workingFolder);
 
 // The text of --help: usage, every option, the exit codes.
 QString CommandLineHelp();
+
+// A text shown on one line of a terminal: line breaks and other control characters written as
+// escapes, so that a name can neither break the line nor steer the terminal.
+QString OneLine(const QString& text);
 
 // Exit codes of a command-line run.
 enum TExitCode { exitDone = 0, exitSomeFailed = 1, exitUsageOrCancelled = 2 };

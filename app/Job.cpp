@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 namespace lumvale {
 
@@ -180,9 +183,19 @@ void TfrmMain::StopPrefetch() {
   Prefetch.reset();  // the workers stop and are joined
 }
 
+bool CanCreateIn(const QString& folder) {
+  // The nearest folder that exists decides: the rest is made below it.
+  QString path = QDir::cleanPath(folder);
+  while (!QFileInfo::exists(path) && path != QStringLiteral("/") && !path.isEmpty()) {
+    path = QFileInfo(path).path();
+  }
+  return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
 TPhotoResult TfrmMain::ProcessImage(const QString& InputPath, const QString& OutputFolder) {
   TPhotoResult result;
   result.input = InputPath;
+  LastOutput.clear();
   int steps = 0;
   const std::function<void()> step = [&] {
     ++steps;
@@ -213,6 +226,14 @@ TPhotoResult TfrmMain::ProcessImage(const QString& InputPath, const QString& Out
     QCoreApplication::processEvents();
     const QString OutputPath = folder + outputName;
     result.output = OutputPath;
+    LastOutput = OutputPath;
+    if (RunOutputs) {
+      const auto earlier = RunOutputs->find(OutputPath);
+      if (earlier != RunOutputs->end()) {
+        throw EFileError(Translate("\"%1\" is written from \"%2\" in this run already.")
+                             .arg(OutputPath, earlier->second));
+      }
+    }
 
     // A folder cannot be replaced by the picture: asking whether to overwrite it would offer
     // what cannot be done.
@@ -266,6 +287,12 @@ TPhotoResult TfrmMain::ProcessImage(const QString& InputPath, const QString& Out
       stream.Bytes() = PrepareImage(InputPath, settings, report).bytes;
     }
     if (DryRun) {
+      // What the write would meet first: a folder that cannot be made or written into.
+      if (!CanCreateIn(folder)) {
+        throw EFileError(
+            Translate("Cannot write file \"%1\": its folder cannot be written into.").arg(OutputPath));
+      }
+      if (RunOutputs) RunOutputs->emplace(OutputPath, InputPath);
       ShowStatus(Translate("Would save image") + u' ' + outputName);
       step();
       result.status = TPhotoResult::TStatus::wouldWrite;
@@ -281,6 +308,7 @@ TPhotoResult TfrmMain::ProcessImage(const QString& InputPath, const QString& Out
       QDir().mkpath(folder);
     }
     stream.SaveToFile(OutputPath);
+    if (RunOutputs) RunOutputs->emplace(OutputPath, InputPath);
     // Once the output is in place; a file system without the right to set times keeps its own.
     if (inputTime) SetModificationTime(OutputPath, *inputTime);
     step();

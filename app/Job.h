@@ -32,6 +32,10 @@ class EJobError : public Exception, public std::nested_exception {
 QString OutputName(const QString& inputName, bool addExtension, bool suffix,
                    const QString& addition);
 
+// Whether a file can be made in folder: it, or the nearest of its parents that exists (where
+// the rest would be made), is a folder that may be written into.
+bool CanCreateIn(const QString& folder);
+
 // The output folder with a trailing "/": the given folder, else the chosen one, else the
 // input's own folder.
 QString OutputFolderFor(const QString& inputPath, const QString& outputFolder,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class QAction;
@@ -202,6 +203,11 @@ class TfrmMain : public QMainWindow {
   bool DryRun = false;
   // A file that is not there is an error of the file, not a status line.
   bool MissingIsError = false;
+  // The outputs of the run so far, each with the photo it was made from, when the run must not
+  // write one output twice (a script's: nobody sees the second replace the first).
+  std::map<QString, QString>* RunOutputs = nullptr;
+  // The output path of the photo ProcessImage worked on last ("" before it was known).
+  QString LastOutput;
   // Photos prepared at once; 0: the default.
   int Threads = 0;
   // The job's settings as the controls hold them now.

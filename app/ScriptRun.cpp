@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 
+#include <map>
 #include <set>
 
 namespace lumvale {
@@ -79,13 +80,16 @@ void ApplyCommandLine(TfrmMain& w, const TCommandLine& c) {
       w.cbAddExtension->setChecked(false);
       break;
   }
-  if (c.recursive) w.cbSubfolders->setChecked(true);
-  if (c.keepDate) w.cbKeepDate->setChecked(true);
-  if (c.keepInfo) w.cbKeepExif->setChecked(true);
-  if (c.keepLocation) w.cbKeepGps->setChecked(true);
-  if (c.noUpright) w.cbAutorotate->setChecked(false);
-  if (c.noColourProfile) w.cbKeepIcc->setChecked(false);
-  if (c.skipErrors) w.cbSkipErrors->setChecked(true);
+  const auto toggle = [](const std::optional<bool>& value, QCheckBox* box) {
+    if (value) box->setChecked(*value);
+  };
+  toggle(c.recursive, w.cbSubfolders);
+  toggle(c.keepDate, w.cbKeepDate);
+  toggle(c.keepInfo, w.cbKeepExif);
+  toggle(c.keepLocation, w.cbKeepGps);
+  toggle(c.upright, w.cbAutorotate);
+  toggle(c.keepColourProfile, w.cbKeepIcc);
+  toggle(c.skipErrors, w.cbSkipErrors);
   w.UpdateControls();
 }
 
@@ -97,7 +101,9 @@ std::vector<TRunFile> ExpandArguments(const QStringList& inputs, bool subfolders
   std::vector<TRunFile> files;
   std::set<QString> seen;
   const auto add = [&](const TRunFile& file) {
-    if (seen.insert(file.path).second) files.push_back(file);
+    // The same photo by another path (a link, "..") is the same photo.
+    const QString canonical = QFileInfo(file.path).canonicalFilePath();
+    if (seen.insert(canonical.isEmpty() ? file.path : canonical).second) files.push_back(file);
   };
   for (const QString& input : inputs) {
     if (QFileInfo(input).isDir()) {
@@ -127,9 +133,14 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
   ApplyCommandLine(*this, c);
 
   const QString chosen = edOutputPath->isEnabled() ? edOutputPath->text() : QString();
+  // A profile's folder is checked as --output is: a stored one may be empty or relative.
+  if (edOutputPath->isEnabled() && (chosen.isEmpty() || QDir::isRelativePath(chosen) ||
+                                    (QFileInfo::exists(chosen) && !QFileInfo(chosen).isDir()))) {
+    return refuse(Translate("The output folder \"%1\" is no full path of a folder.").arg(chosen));
+  }
   const std::vector<TRunFile> files = ExpandArguments(c.inputs, cbSubfolders->isChecked(), chosen);
   if (files.empty()) return refuse(Translate("There is no photo to process."));
-  if (!chosen.isEmpty() && !c.dryRun && !QDir().mkpath(chosen)) {
+  if (!chosen.isEmpty() && (c.dryRun ? !CanCreateIn(chosen) : !QDir().mkpath(chosen))) {
     return refuse(Translate("Cannot make the output folder \"%1\".").arg(chosen));
   }
 
@@ -153,6 +164,16 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
   const QMetaObject::Connection lines =
       connect(this, &TfrmMain::StatusShown, [&report](const QString& line) { report.Status(line); });
   const auto disconnectLines = qScopeGuard([&] { disconnect(lines); });
+  std::map<QString, QString> outputs;
+  RunOutputs = &outputs;
+  // The window's own runs are as they were after this one, however it ends.
+  const auto restore = qScopeGuard([this] {
+    DryRun = false;
+    MissingIsError = false;
+    RunOutputs = nullptr;
+    Threads = 0;
+  });
+  const int64_t sizeLimit = ReadJobSettings().sizeLimit;
   TRunTotals totals;
   totals.photos = int(files.size());
   totals.dryRun = c.dryRun;
@@ -181,11 +202,17 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
         } catch (const EJobError& e) {
           result.status = TPhotoResult::TStatus::failed;
           result.input = file.path;
+          result.output = LastOutput;
           result.inputBytes = QFileInfo(file.path).size();
           result.reason = e.Reason();
           totals.Add(result);
           report.PhotoEnded(result);
           throw;
+        }
+        // The size-limit loop stops at the lowest quality whether the file fits or not.
+        if (sizeLimit > 0 && result.bytes > sizeLimit) {
+          result.warnings << Translate("Larger than the size limit even at the lowest quality");
+          ShowStatus(result.warnings.last());
         }
         totals.Add(result);
         report.PhotoEnded(result);
@@ -194,8 +221,6 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
     StopPrefetch();
     error = batch.Error();
   }
-  DryRun = false;
-  MissingIsError = false;
   if (LastBatch == TBatchOutcome::error) report.Error(error);
   totals.cancelled = LastBatch == TBatchOutcome::cancelled;
   totals.seconds = double(clock.nsecsElapsed()) / 1e9;

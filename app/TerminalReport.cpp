@@ -2,6 +2,7 @@
 // the summary on standard error.
 #include "TerminalReport.h"
 
+#include "CommandLine.h"
 #include "DialogService.h"
 #include "GnuGettext.h"
 
@@ -151,8 +152,14 @@ QString SummaryLine(const TRunTotals& t) {
 }
 
 QString ProgressLine(int index, int count, const QString& path, double elapsed, double remaining) {
-  QString name = path.mid(path.lastIndexOf(u'/') + 1);
-  if (name.size() > 40) name = name.left(19) + QString::fromUtf8("…") + name.right(20);
+  QString name = OneLine(path.mid(path.lastIndexOf(u'/') + 1));
+  if (name.size() > 40) {
+    // Cut between characters, not inside a pair of UTF-16 halves.
+    qsizetype head = 19, tail = name.size() - 20;
+    if (name[head - 1].isHighSurrogate()) --head;
+    if (name[tail].isLowSurrogate()) ++tail;
+    name = name.left(head) + QString::fromUtf8("…") + name.mid(tail);
+  }
   const QString left = remaining < 0 ? QStringLiteral("?") : Clock(remaining);
   return QStringLiteral("[%1/%2] %3  ").arg(index + 1).arg(count).arg(name) +
          Translate("%1 elapsed, %2 left").arg(Clock(elapsed), left);
@@ -176,7 +183,7 @@ void TTerminalReport::ClearLine() {
 
 void TTerminalReport::Line(const QString& text) {
   ClearLine();
-  std::fprintf(err_, "%s\n", qPrintable(text));
+  std::fprintf(err_, "%s\n", qPrintable(OneLine(text)));
 }
 
 std::unique_ptr<TDialogService> TTerminalReport::Around(std::unique_ptr<TDialogService> dialogs) {
@@ -207,6 +214,8 @@ void TTerminalReport::PhotoStarted(int index, const QString& path, int64_t bytes
 void TTerminalReport::PhotoEnded(const TPhotoResult& result) {
   bytesDone_ += current_;
   if (json_) {
+    // Standard output may be the same terminal.
+    ClearLine();
     std::fprintf(out_, "%s\n", qPrintable(PhotoJson(result)));
     std::fflush(out_);
   }
@@ -225,11 +234,13 @@ void TTerminalReport::PhotoEnded(const TPhotoResult& result) {
 
 void TTerminalReport::Status(const QString& line) {
   if (quiet_ || progressLine_) return;
-  std::fprintf(err_, "%s\n", qPrintable(line));
+  std::fprintf(err_, "%s\n", qPrintable(OneLine(line)));
 }
 
 void TTerminalReport::Error(const QString& message) {
-  Line(QStringLiteral("lumvale: ") + QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' '));
+  // A job's error has its reason on a line of its own; here it follows the photo's name.
+  Line(QStringLiteral("lumvale: ") +
+       QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' '));
 }
 
 void TTerminalReport::Ended(const TRunTotals& totals) {

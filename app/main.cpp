@@ -69,21 +69,18 @@ int main(int argc, char** argv) {
   const bool open = raw.value(0) == QLatin1String("--open");
   const bool script = !developerCheck && !open && IsScriptCommandLine(raw);
   // Help and version need no window system and no settings.
-  if (script) {
-    for (const QString& word : raw) {
-      if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-        std::fputs(qPrintable(CommandLineHelp()), stdout);
-        return 0;
-      }
-      if (word == QLatin1String("--version")) {
-        std::printf("Lumvale %s\n", kVersion);
-        return 0;
-      }
-      if (word == QLatin1String("--list-profiles")) {
-        PrintProfiles();
-        return 0;
-      }
-    }
+  switch (script ? InformationRequest(raw) : TInformation::none) {
+    case TInformation::none:
+      break;
+    case TInformation::help:
+      std::fputs(qPrintable(CommandLineHelp()), stdout);
+      return 0;
+    case TInformation::version:
+      std::printf("Lumvale %s\n", kVersion);
+      return 0;
+    case TInformation::profiles:
+      PrintProfiles();
+      return 0;
   }
   const bool headless = !HaveScreen();
   if (headless) {
@@ -93,11 +90,14 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  QApplication app(argc, argv);
+  // A script's arguments are all its own: Qt is given none of them to take as its options
+  // ("-platform", "-style", "-reverse").
+  int qtArgc = script ? 1 : argc;
+  QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumvale"));
   try {
     TLocalization localization;
-    const QStringList args = QApplication::arguments().mid(1);
+    const QStringList args = script ? raw : QApplication::arguments().mid(1);
     // Developer checks of the translation.
     if (args.value(0) == QLatin1String("--translate") && args.size() == 2) {
       std::printf("%s\n", qPrintable(Translate(args[1])));
@@ -113,9 +113,10 @@ int main(int argc, char** argv) {
     if (script) {
       try {
         commandLine = ParseCommandLine(args, QDir::currentPath());
-        commandLine->canAsk = ::isatty(STDIN_FILENO) != 0;
+        // The question is asked on standard error and answered on standard input.
+        commandLine->canAsk = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0;
       } catch (const EUsage& e) {
-        std::fprintf(stderr, "lumvale: %s\n", qPrintable(e.Message()));
+        std::fprintf(stderr, "lumvale: %s\n", qPrintable(OneLine(e.Message())));
         return exitUsageOrCancelled;
       }
     }

@@ -45,7 +45,9 @@ TStopSignals::TStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a question waiting for its answer on the terminal is interrupted, which
+    // answers it Cancel, so that Ctrl+C at the question stops the run as anywhere else.
+    action.sa_flags = 0;
     sigaction(kSignals[i], &action, &previous[i]);
   }
 }

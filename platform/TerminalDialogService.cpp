@@ -31,7 +31,11 @@ TMessageButton TerminalDialogService::MessageBox(const QString& text, const QStr
   for (;;) {
     std::fprintf(stderr, "%s\n%s: ", qPrintable(plain), qPrintable(legend));
     std::string answer;
-    if (!std::getline(std::cin, answer)) return mbCancel;
+    if (!std::getline(std::cin, answer)) {
+      // End of input or Ctrl+C: what follows starts on a line of its own.
+      std::fputc('\n', stderr);
+      return mbCancel;
+    }
     if (answer == "y") return mbYes;
     if (answer == "n") return mbNo;
     if (answer == "c") return mbCancel;

@@ -63,6 +63,7 @@ TEST(CommandLine, WhichArgumentsAreAScriptsCommandLine) {
       {{"-p:Web", "-W", "800", "a.jpg"}, true},
       {{"a.jpg", "--widht", "800"}, true},
       {{"-w", "800", "a.jpg"}, true},
+      {{"-W:100", "a.jpg"}, true},
       {{"--help"}, true},
   };
   for (const Case& c : cases) {
@@ -107,7 +108,7 @@ TEST(CommandLine, OptionsBecomeTheRunsSettings) {
       {{"-q", "50", "x", "--quality", "60"}, [](const TCommandLine& c) { EXPECT_EQ(c.quality, 60); }},
       {{"-rn", "--baseline", "--prefix", "web", "--json", "--quiet", "-j", "3", "x"},
        [](const TCommandLine& c) {
-         EXPECT_TRUE(c.recursive);
+         EXPECT_EQ(c.recursive, true);
          EXPECT_TRUE(c.dryRun);
          EXPECT_EQ(c.progressive, false);
          EXPECT_EQ(c.addition, TAddition::prefix);
@@ -131,13 +132,36 @@ TEST(CommandLine, OptionsBecomeTheRunsSettings) {
       {{"--keep-location", "--keep-date", "--no-upright", "--no-profile-colour", "--skip-errors",
         "x"},
        [](const TCommandLine& c) {
-         EXPECT_TRUE(c.keepInfo) << "the location is kept with the information";
-         EXPECT_TRUE(c.keepLocation);
-         EXPECT_TRUE(c.keepDate);
-         EXPECT_TRUE(c.noUpright);
-         EXPECT_TRUE(c.noColourProfile);
-         EXPECT_TRUE(c.skipErrors);
-         EXPECT_FALSE(c.recursive);
+         EXPECT_EQ(c.keepInfo, true) << "the location is kept with the information";
+         EXPECT_EQ(c.keepLocation, true);
+         EXPECT_EQ(c.keepDate, true);
+         EXPECT_EQ(c.upright, false);
+         EXPECT_EQ(c.keepColourProfile, false);
+         EXPECT_EQ(c.skipErrors, true);
+         EXPECT_FALSE(c.recursive) << "the profile's";
+       }},
+      // What a profile switched on, an option switches off.
+      {{"--no-recursive", "--no-keep-info", "--upright", "--profile-colour", "--no-skip-errors",
+        "--no-keep-date", "x"},
+       [](const TCommandLine& c) {
+         EXPECT_EQ(c.recursive, false);
+         EXPECT_EQ(c.keepInfo, false);
+         EXPECT_EQ(c.keepLocation, false) << "the location goes with the information";
+         EXPECT_EQ(c.upright, true);
+         EXPECT_EQ(c.keepColourProfile, true);
+         EXPECT_EQ(c.skipErrors, false);
+         EXPECT_EQ(c.keepDate, false);
+       }},
+      {{"--keep-info", "--no-keep-location", "x"},
+       [](const TCommandLine& c) {
+         EXPECT_EQ(c.keepInfo, true);
+         EXPECT_EQ(c.keepLocation, false);
+       }},
+      {{"--", "-p:Web", "--help"},
+       [&](const TCommandLine& c) {
+         EXPECT_EQ(c.profile, "default");
+         EXPECT_EQ(c.inputs, (QStringList{here + "/-p:Web", here + "/--help"}));
+         EXPECT_EQ(c.information, TInformation::none);
        }},
       {{"-W", "10", "--", "-odd.jpg"},
        [&](const TCommandLine& c) { EXPECT_EQ(c.inputs, QStringList{here + "/-odd.jpg"}); }},
@@ -146,6 +170,24 @@ TEST(CommandLine, OptionsBecomeTheRunsSettings) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     c.check(ParseCommandLine(c.arguments, here));
   }
+}
+
+TEST(CommandLine, InformationWithoutARun) {
+  const QList<QPair<QStringList, TInformation>> cases = {
+      {{"--help"}, TInformation::help},
+      {{"-nh", "folder"}, TInformation::help},
+      {{"-W", "800", "--version"}, TInformation::version},
+      {{"--list-profiles"}, TInformation::profiles},
+      {{"--", "--help"}, TInformation::none},
+      {{"--suffix", "--help", "folder"}, TInformation::none},
+      // A mistake is told, not passed over.
+      {{"--list-profiles", "--bogus"}, TInformation::none},
+      {{"-W", "800", "folder"}, TInformation::none},
+  };
+  for (const auto& [arguments, information] : cases) {
+    EXPECT_EQ(InformationRequest(arguments), information) << arguments.join(' ').toStdString();
+  }
+  EXPECT_EQ(OneLine("a\nb\x1b[2Jc\td"), "a\\nb\\x1b[2Jc\\x09d");
 }
 
 namespace {
@@ -177,6 +219,15 @@ TEST_F(English, MistakesAreRefusedWithOneLineNamingThem) {
       {{"-W", "abc", "x"}, "Invalid value \"abc\" for --width"},
       {{"-H", "-5", "x"}, "Invalid value \"-5\" for --height"},
       {{"-W", "800px", "x"}, "Invalid value \"800px\" for --width"},
+      {{"-W:100", "x"}, "Invalid value \":100\" for --width"},
+      {{"-W", "+5", "x"}, "Invalid value \"+5\" for --width"},
+      {{"-q", " 50", "x"}, "Invalid value \" 50\" for --quality"},
+      {{"-W", "%1", "x"},
+       "Invalid value \"%1\" for --width: a whole number from 0 to 2147483647 is needed."},
+      {{"-W", "99999999999", "x"}, "Invalid value \"99999999999\" for --width"},
+      {{"-r", "--no-recursive", "x"}, "--recursive and --no-recursive contradict each other."},
+      {{"--keep-location", "--no-keep-info", "x"}, "--keep-location and --no-keep-info"},
+      {{"--suffix", "a\nb", "x"}, "Invalid value \"a\nb\" for --suffix"},
       {{"-s", "1e3", "x"}, "Invalid value \"1e3\" for --max-size"},
       {{"-j", "0", "x"}, "Invalid value \"0\" for --threads"},
       {{"-o", "file.txt", "x"}, "--output names \"file.txt\", which is a file, not a folder."},
@@ -199,7 +250,7 @@ TEST_F(English, MistakesAreRefusedWithOneLineNamingThem) {
       ADD_FAILURE() << "accepted: " << c.arguments.join(' ').toStdString();
     } catch (const EUsage& e) {
       EXPECT_TRUE(e.Message().startsWith(c.message)) << e.Message().toStdString();
-      EXPECT_FALSE(e.Message().contains(u'\n')) << e.Message().toStdString();
+      EXPECT_FALSE(OneLine(e.Message()).contains(u'\n')) << e.Message().toStdString();
     }
   }
 }
@@ -514,4 +565,49 @@ TEST_F(ScriptRun, EachOptionIsItsProfileSetting) {
   EXPECT_EQ(Read(dir.filePath("prefixed/web_cam.jpg")), Read(plain));
   EXPECT_NE(QFileInfo(plain).lastModified(), taken);
   EXPECT_EQ(QFileInfo(output({"--keep-date"}, "dated")).lastModified(), taken);
+}
+
+// Two photos that would give one output: the second is an error of its own, never a silent
+// replacement of the first nor "kept" in its place.
+TEST_F(ScriptRun, OneOutputIsNeverWrittenTwice) {
+  Photo("A/x.jpg", 64, 48);
+  Photo("B/x.jpg", 48, 64);
+  using S = TPhotoResult::TStatus;
+  for (const QStringList& extra : {QStringList{}, QStringList{"--overwrite"}, QStringList{"-n"}}) {
+    SCOPED_TRACE(extra.join(' ').toStdString());
+    QDir(dir.filePath("out")).removeRecursively();
+    RecordingReport r;
+    EXPECT_EQ(Run(extra + QStringList{"--skip-errors", "--no-addition", "-o", "out", "A", "B"}, r),
+              exitSomeFailed);
+    ASSERT_EQ(r.results.size(), 2u);
+    EXPECT_NE(r.results[0].status, S::skipped);
+    EXPECT_EQ(r.results[1].status, S::skipped);
+    EXPECT_EQ(r.results[1].reason, "\"" + dir.filePath("out/x.jpg") + "\" is written from \"" +
+                                       dir.filePath("A/x.jpg") + "\" in this run already.");
+    if (!extra.contains("-n")) {
+      EXPECT_EQ(JpegSize(dir.filePath("out/x.jpg")), QSize(64, 48)) << "the first photo's";
+    }
+  }
+}
+
+TEST_F(ScriptRun, AnOutputFolderThatCannotBeIsRefusedBeforeTheRun) {
+  Photo("in/a.jpg");
+  QSettings(Ini(), QSettings::IniFormat).setValue("profiles/Empty/pathtype", "1");
+  QSettings(Ini(), QSettings::IniFormat).setValue("profiles/Relative/pathtype", "1");
+  QSettings(Ini(), QSettings::IniFormat).setValue("profiles/Relative/defpath", "out");
+  const QList<QPair<QStringList, QString>> cases = {
+      {{"-p", "Empty", "in"}, "The output folder \"\" is no full path of a folder."},
+      {{"-p", "Relative", "in"}, "The output folder \"out\" is no full path of a folder."},
+      {{"-n", "-o", "in/a.jpg/sub", "in"},
+       "Cannot make the output folder \"" + dir.filePath("in/a.jpg/sub") + "\"."},
+      {{"-o", "in/a.jpg/sub", "in"},
+       "Cannot make the output folder \"" + dir.filePath("in/a.jpg/sub") + "\"."},
+  };
+  for (const auto& [args, message] : cases) {
+    RecordingReport r;
+    EXPECT_EQ(Run(args, r), exitUsageOrCancelled) << args.join(' ').toStdString();
+    EXPECT_EQ(r.errors, QStringList{message});
+    EXPECT_EQ(r.started, -1);
+  }
+  EXPECT_EQ(FilesIn(dir.filePath("in")), QStringList{"a.jpg"});
 }

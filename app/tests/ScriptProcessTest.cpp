@@ -96,7 +96,8 @@ TEST(ScriptProcess, JsonTellsWhatWasWritten) {
     if (input.endsWith("c.jpg")) {
       EXPECT_EQ(o["status"].toString(), "skipped");
       EXPECT_TRUE(o["reason"].toString().contains("Not a JPEG file")) << line.toStdString();
-      EXPECT_TRUE(o["output"].isNull());
+      EXPECT_EQ(o["output"].toString(), dir.filePath("out/c_small.jpg")) << "the one it was for";
+      EXPECT_TRUE(o["bytes"].isNull());
       continue;
     }
     ++written;
@@ -144,6 +145,12 @@ TEST(ScriptProcess, UsageErrorsEndWithTwoBeforeAnythingIsWritten) {
       {{"--suffix", "x", "--prefix", "y", "a.jpg"},
        "lumvale: --suffix and --prefix contradict each other."},
       {{"-W", "800"}, "lumvale: No photo or folder given."},
+      // Qt's own options are no options of the program's.
+      {{"-W", "800", "-reverse", "a.jpg"}, "lumvale: Unknown options: e, v, e."},
+      {{"-W", "800", "--style=fusion", "a.jpg"}, "lumvale: Unknown option 'style'."},
+      {{"-W", "1\n2", "a.jpg"},
+       "lumvale: Invalid value \"1\\n2\" for --width: a whole number from 0 to 2147483647 is "
+       "needed."},
       {{"-W", "800", "-o", "made", "empty"}, "lumvale: There is no photo to process."},
   };
   for (const auto& [args, message] : cases) {

@@ -31,7 +31,7 @@ expect() {
   fi
 }
 cd "$work/tree"
-expect '--no-addition|--no-overwrite|--no-profile-colour|--no-upright' lumvale --no
+expect '--no-addition|--no-keep-date|--no-keep-info|--no-keep-location|--no-overwrite|--no-profile-colour|--no-recursive|--no-skip-errors|--no-upright' lumvale --no
 expect '--width' lumvale -W 5 --wi
 expect 'Web|Wide one|default' lumvale -p ''
 expect 'Web|Wide one' lumvale --profile W

@@ -201,14 +201,30 @@ struct Decoded::Image {
 Decoded::~Decoded() = default;
 
 std::unique_ptr<Decoded> File::Decode(const DecodeParams& params) const {
-  const heif_image_handle* handle = h_->primary.get();
+  return DecodeHandle(h_->primary.get(), params);
+}
+
+std::unique_ptr<Decoded> File::DecodeThumbnail(const DecodeParams& params) const {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_thumbnail_IDs(h_->primary.get(), &id, 1) < 1) return nullptr;
+  heif_image_handle* thumbnail = nullptr;
+  Check(heif_image_handle_get_thumbnail(h_->primary.get(), id, &thumbnail));
+  // The decoded picture does not need its handle.
+  const std::unique_ptr<heif_image_handle, HandleRelease> owned(thumbnail);
+  return DecodeHandle(thumbnail, params);
+}
+
+std::unique_ptr<Decoded> File::DecodeHandle(const heif_image_handle* handle,
+                                            const DecodeParams& params) const {
+  const int width = heif_image_handle_get_width(handle);
+  const int height = heif_image_handle_get_height(handle);
   // What the file announces, before anything is decoded: every turn of the picture has the
   // same number of pixels, and the stored one is made whole before it is cropped.
   const int ispeWidth = heif_image_handle_get_ispe_width(handle);
   const int ispeHeight = heif_image_handle_get_ispe_height(handle);
-  if (TooLarge(Width(), Height())) ThrowTooLarge(Width(), Height());
+  if (TooLarge(width, height)) ThrowTooLarge(width, height);
   if (TooLarge(ispeWidth, ispeHeight)) ThrowTooLarge(ispeWidth, ispeHeight);
-  if (Width() <= 0 || Height() <= 0) {
+  if (width <= 0 || height <= 0) {
     throw EHEIF(TranslatePlatformText(N_("The HEIF file's picture has no pixels.")));
   }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+struct heif_image_handle;
+
 namespace lumvale::heif {
 
 // Whether bytes hold a HEIF file (HEIC, AVIF and the other brands of the format), by the brands
@@ -72,8 +74,13 @@ class File {
   // Decodes the picture to 8 bits per channel (deeper pictures reduced). Checks the announced
   // sizes against the pixel store limit first, and the decoded one after. Throws EHEIF.
   std::unique_ptr<Decoded> Decode(const DecodeParams& params) const;
+  // The small picture the file carries besides the primary one, decoded; nullptr when it has
+  // none.
+  std::unique_ptr<Decoded> DecodeThumbnail(const DecodeParams& params) const;
 
  private:
+  std::unique_ptr<Decoded> DecodeHandle(const heif_image_handle* handle,
+                                        const DecodeParams& params) const;
   struct Handles;
   std::unique_ptr<Handles> h_;
 };

@@ -38,10 +38,6 @@ QString Compact(const QJsonObject& object) {
   return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString Size(int64_t bytes) {
-  return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
 // m:ss, or h:mm:ss from an hour on.
 QString Clock(double seconds) {
   const qint64 s = qint64(std::llround(std::max(seconds, 0.0)));
@@ -123,6 +119,21 @@ QString TotalsJson(const TRunTotals& t) {
                              }}});
 }
 
+QString DataSize(int64_t bytes) {
+  return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString SizeChange(int64_t before, int64_t after) {
+  QString text = DataSize(before) + QString::fromUtf8(" → ") + DataSize(after);
+  if (before > 0) {
+    const double change = 100.0 * double(after - before) / double(before);
+    text += QStringLiteral(" (%1%2 %)")
+                .arg(change < 0 ? QString::fromUtf8("−") : QStringLiteral("+"))
+                .arg(QLocale().toString(std::abs(change), 'f', 0));
+  }
+  return text;
+}
+
 QString SummaryLine(const TRunTotals& t) {
   const QString counts =
       t.dryRun ? Translate("%1 would be written, %2 kept, %3 skipped, %4 failed")
@@ -135,14 +146,7 @@ QString SummaryLine(const TRunTotals& t) {
                      .arg(t.kept)
                      .arg(t.skipped)
                      .arg(t.failed);
-  QString line = counts + QStringLiteral("; ") + Size(t.bytesBefore) + QString::fromUtf8(" → ") +
-                 Size(t.bytesAfter);
-  if (t.bytesBefore > 0) {
-    const double change = 100.0 * double(t.bytesAfter - t.bytesBefore) / double(t.bytesBefore);
-    line += QStringLiteral(" (%1%2 %)")
-                .arg(change < 0 ? QString::fromUtf8("−") : QStringLiteral("+"))
-                .arg(QLocale().toString(std::abs(change), 'f', 0));
-  }
+  QString line = counts + QStringLiteral("; ") + SizeChange(t.bytesBefore, t.bytesAfter);
   // A short run in tenths of a second, a long one on the clock.
   line += QStringLiteral("; ") + (t.seconds < 60 ? QLocale().toString(t.seconds, 'f', 1) +
                                                        QStringLiteral(" s")

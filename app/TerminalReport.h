@@ -17,6 +17,10 @@ class TDialogService;
 QString PhotoJson(const TPhotoResult& result);
 // The totals as the last JSON object.
 QString TotalsJson(const TRunTotals& totals);
+// A file's size as the program shows it, in the user's locale: "186 KB", "3.1 MB".
+QString DataSize(int64_t bytes);
+// The sizes before and after and the change between them: "48.2 MB → 3.1 MB (−94 %)".
+QString SizeChange(int64_t before, int64_t after);
 // The run in one line: photos written, kept, skipped, failed, the sizes before and after, time.
 QString SummaryLine(const TRunTotals& totals);
 // The line that rewrites itself on a terminal: count, current file, elapsed and remaining time

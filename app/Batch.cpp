@@ -10,6 +10,7 @@
 #include "Job.h"
 #include "MainWindow.h"
 #include "MemoryReuse.h"
+#include "RunSummary.h"
 #include "StatusWindow.h"
 
 #include <QApplication>
@@ -30,11 +31,20 @@ void TfrmMain::SetIdle(bool idle) {
   btRun->setText(idle ? Translate("Run") : Translate("Cancel"));
 }
 
-std::vector<TRunFile> TfrmMain::ExpandInputList() const {
+namespace {
+
+// The run's files, each with the list entry it came from.
+TEntryFiles ExpandListEntries(const TfrmMain& w) {
   QStringList entries;
-  for (int i = 0; i < liFiles->count(); ++i) entries << liFiles->item(i)->text();
-  return ExpandEntries(entries, cbSubfolders->isChecked(),
-                       edOutputPath->isEnabled() ? edOutputPath->text() : QString());
+  for (int i = 0; i < w.liFiles->count(); ++i) entries << w.liFiles->item(i)->text();
+  return ExpandByEntry(entries, w.cbSubfolders->isChecked(),
+                       w.edOutputPath->isEnabled() ? w.edOutputPath->text() : QString());
+}
+
+}  // namespace
+
+std::vector<TRunFile> TfrmMain::ExpandInputList() const {
+  return ExpandListEntries(*this).files;
 }
 
 TPhotoResult TfrmMain::ProcessOrSkip(const QString& path, const QString& folder) {
@@ -137,11 +147,17 @@ void TfrmMain::btRunClick() {
     return;
   }
   QString error;
+  // What the last run did no longer holds once this one starts.
+  RunSummary->Clear();
+  TEntryFiles run;
+  std::vector<TPhotoResult> results;
+  const QString chosenFolder = edOutputPath->isEnabled() ? edOutputPath->text() : QString();
   {
     TBatchScope batch(*this);
     OverwriteAnswer = TOverwriteAnswer::none;
     SkippedPhotos.clear();
-    const std::vector<TRunFile> RunList = ExpandInputList();
+    run = ExpandListEntries(*this);
+    const std::vector<TRunFile>& RunList = run.files;
     InitProgress(int(RunList.size()));
     ShowStatus(Translate("Photos found:") + u' ' + QString::number(RunList.size()));
     Cancelled = false;
@@ -149,16 +165,20 @@ void TfrmMain::btRunClick() {
     paths.reserve(qsizetype(RunList.size()));
     for (const TRunFile& file : RunList) paths << file.path;
     StartPrefetch(paths);
+    results.reserve(RunList.size());
     LastBatch = batch.Run([&] {
       for (const TRunFile& file : RunList) {
         if (Cancelled) return;
-        ProcessOrSkip(file.path, RunFileFolder(file));
+        ProcessNoting(*this, file.path, RunFileFolder(file), results);
       }
       if (!Cancelled) liFiles->clearSelection();
     });
     StopPrefetch();
     error = batch.Error();
   }
+  // Told before any message, which then opens over a window that already says what happened.
+  RunSummary->MarkEntries(run, results);
+  RunSummary->Show(LastBatch, results, chosenFolder);
   // The error of a job, or the photos skipped, are shown once the run has cleaned up.
   ShowSkippedPhotos();
   if (LastBatch == TBatchOutcome::error) ShowError(error);

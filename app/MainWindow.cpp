@@ -6,6 +6,7 @@
 #include "GnuGettext.h"
 #include "ImageJob.h"
 #include "Prefetcher.h"
+#include "RunSummary.h"
 #include "SectionStore.h"
 #include "StatusWindow.h"
 #include "TextMarker.h"
@@ -160,6 +161,7 @@ void TfrmMain::CreateControls() {
   inputLayout->addWidget(cbSubfolders);
   inputLayout->addWidget(cbSkipErrors);
   left->addWidget(gbInput, 1);
+  left->addWidget(RunSummary = new TRunSummary(*this, client));
 
   TntPanelOutput = Make<QWidget>(client, "TntPanelOutput");
   TntPanelOutput->setFixedHeight(117);

@@ -31,6 +31,7 @@ namespace lumvale {
 class TBrowseForFolder;
 class TOpenDialog;
 class TPrefetcher;
+class TRunSummary;
 class TSectionStore;
 struct TJobSettings;
 struct TCommandLine;
@@ -149,6 +150,8 @@ class TfrmMain : public QMainWindow {
   TBatchOutcome LastBatch = TBatchOutcome::none;
   // Of the last run: each skipped photo with its reason.
   QStringList SkippedPhotos;
+  // What the last run did, under the input list until the list or a setting changes.
+  TRunSummary* RunSummary = nullptr;
   // Set when the command-line batch ends the program by itself.
   bool Terminating = false;
 

@@ -6,12 +6,15 @@
 #include "InputExpansion.h"
 #include "MainWindow.h"
 #include "Prefetcher.h"
+#include "RunSummary.h"
 #include "SectionStore.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -78,6 +81,9 @@ void TfrmMain::TimerTimer() {
   if (Arguments.isEmpty()) return;
   int processed = 0;
   QString error;
+  std::vector<TPhotoResult> results;
+  QElapsedTimer clock;
+  clock.start();
   {
     TBatchScope batch(*this);
     SkippedPhotos.clear();
@@ -96,7 +102,7 @@ void TfrmMain::TimerTimer() {
           LoadProfile(ActiveProfile);
         } else if (IsPhotoArgument(argument)) {
           // The job works on full paths: a name relative to the working folder is completed.
-          ProcessOrSkip(QFileInfo(argument).absoluteFilePath(), QString());
+          ProcessNoting(*this, QFileInfo(argument).absoluteFilePath(), QString(), results);
           ++processed;
         }
       }
@@ -104,6 +110,8 @@ void TfrmMain::TimerTimer() {
     StopPrefetch();
     error = batch.Error();
   }
+  RunSummary->Show(LastBatch, results, edOutputPath->isEnabled() ? edOutputPath->text() : QString(),
+                   double(clock.nsecsElapsed()) / 1e9);
   ShowSkippedPhotos();
   if (LastBatch == TBatchOutcome::error) ShowError(error);
   // Ends by itself only after a clean run that processed a file; nothing is saved then.

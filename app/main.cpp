@@ -6,6 +6,7 @@
 #include "GnuGettext.h"
 #include "MainWindow.h"
 #include "QtDialogService.h"
+#include "RunSummary.h"
 #include "SectionStore.h"
 #include "StopSignals.h"
 #include "TerminalDialogService.h"
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
         if (position % 3 == 0) std::fprintf(stderr, "[%d/%d]\n", position / 3, maximum / 3);
       });
       QObject::connect(&frmMain, &TfrmMain::BatchEnded, &app, [&frmMain](TBatchOutcome outcome) {
+        // The last line sums the run up, in the words of a script's run.
+        std::fprintf(stderr, "%s\n", qPrintable(SummaryLine(frmMain.RunSummary->Totals())));
         // Skipped photos were listed on standard error; the batch did not do all it was given.
         int code = exitUsageOrCancelled;
         if (outcome == TBatchOutcome::finished) code = frmMain.SkippedPhotos.isEmpty() ? 0 : 1;

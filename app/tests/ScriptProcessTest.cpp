@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace lumvale;
@@ -189,16 +191,31 @@ TEST(ScriptProcess, ALaunchersCommandLineIsAsItWas) {
   Text(dir.filePath("notes.txt"), "text");
   QDir().mkpath(dir.filePath("folder"));
   Photo(dir.filePath("folder/g.jpg"));
-  // Folders and other files are ignored there; a missing photo is a status line; exit 0.
-  const Result r = Lumvale(dir.path(), {"-p:Web", "f.jpg", "missing.jpg", "notes.txt", "folder"});
+  // Folders and other files are ignored there; a missing photo is a status line; exit 0. Numbers
+  // are written as in the C locale, whatever the developer's.
+  const Result r = Lumvale(dir.path(), {"-p:Web", "f.jpg", "missing.jpg", "notes.txt", "folder"},
+                           {"LC_NUMERIC=C.UTF-8"});
   EXPECT_EQ(r.code, 0);
   const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts)
                                 .filter(QRegularExpression("^(?!QStandardPaths)"));
   EXPECT_EQ(lines, (QStringList{"Loading image f.jpg", "Imagesize (400 x 225)",
                                 "Resize to (100 x 56)", lines.value(3), "Saving image f_web.jpg",
                                 "[1/5]", "File not found " + dir.filePath("missing.jpg"), "[2/5]",
-                                "Done"}));
+                                "Done", lines.value(9)}));
   EXPECT_TRUE(lines.value(3).startsWith("Quality: 90 size: ")) << lines.value(3);
+  // Then the run summed up as a script's run sums it up: the missing photo counts as skipped.
+  const QLocale c = QLocale::c();
+  const qint64 before = QFileInfo(dir.filePath("f.jpg")).size();
+  const qint64 after = QFileInfo(dir.filePath("f_web.jpg")).size();
+  const QString sizes =
+      c.formattedDataSize(before, 1, QLocale::DataSizeTraditionalFormat) + " → " +
+      c.formattedDataSize(after, 1, QLocale::DataSizeTraditionalFormat) + " (−" +
+      c.toString(100.0 * double(before - after) / double(before), 'f', 0) + " %)";
+  EXPECT_TRUE(QRegularExpression("^1 written, 0 kept, 1 skipped, 0 failed; " +
+                                 QRegularExpression::escape(sizes) + "; [0-9]+\\.[0-9] s$")
+                  .match(lines.value(9))
+                  .hasMatch())
+      << lines.value(9) << "\n" << sizes;
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_EQ(FilesBelow(dir.path()).filter(".jpg"), (QStringList{"f.jpg", "f_web.jpg", "folder/g.jpg"}));
 }

@@ -103,6 +103,8 @@ TfrmMain::TfrmMain(const QString& settingsPath) {
   // FormCreate: the settings file, the stored language, the language menu, the translation,
   // the profile "default", then the window size.
   const QString path = settingsPath.isEmpty() ? SettingsFilePath() : settingsPath;
+  // Before QSettings makes it: no settings file yet is a first start.
+  const bool firstStart = !QFileInfo::exists(path);
   RegFile = std::make_unique<QSettings>(path, QSettings::IniFormat);
   RegSettings = std::make_unique<TSectionStore>(*RegFile, QString());
   RegProfiles = std::make_unique<TSectionStore>(*RegFile, QStringLiteral("profiles"));
@@ -127,6 +129,12 @@ TfrmMain::TfrmMain(const QString& settingsPath) {
   RefreshProfileList();
   SelectProfile(QStringLiteral("default"));
   Guarded([&] { LoadProfile(ActiveProfile); });
+  if (firstStart) {
+    // A first "Run" on a full list should make the photos smaller: both limits on, at the
+    // window's values. Stored profiles, "default" among them, load as they were saved.
+    cbWidth->setChecked(true);
+    cbHeight->setChecked(true);
+  }
   Running = false;
   OverwriteAnswer = TOverwriteAnswer::none;
   Guarded([&] { RestoreWindowSize(); });

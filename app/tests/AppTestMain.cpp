@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
@@ -12,6 +14,10 @@ int main(int argc, char** argv) {
   // The tests' own settings file, never the user's.
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  // Made at once, so that every window starts as on a machine the program ran on before,
+  // whichever tests ran first; a first start's own values are tested on a file of their own.
+  QDir(config.path()).mkpath(QStringLiteral("Lumvale"));
+  QFile(config.filePath(QStringLiteral("Lumvale/Lumvale.ini"))).open(QIODevice::WriteOnly);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumvale"));
   testing::InitGoogleTest(&argc, argv);

@@ -70,10 +70,12 @@ TEST_F(ProfilesTest, FirstStartLoadsTheDefaults) {
   EXPECT_EQ(ProfileEntries(w), QStringList{"default*"});
   EXPECT_EQ(w.tbQuality->value(), 90);
   EXPECT_EQ(w.edQuality->text(), "90");
-  EXPECT_FALSE(w.cbWidth->isChecked());
+  EXPECT_TRUE(w.cbWidth->isChecked()) << "a first run makes the photos smaller";
   EXPECT_EQ(w.edWidth->text(), "800");
-  EXPECT_FALSE(w.cbHeight->isChecked());
+  EXPECT_TRUE(w.edWidth->isEnabled());
+  EXPECT_TRUE(w.cbHeight->isChecked());
   EXPECT_EQ(w.edHeight->text(), "600");
+  EXPECT_TRUE(w.edHeight->isEnabled());
   EXPECT_EQ(w.edAddExt->text(), "small");
   EXPECT_FALSE(w.cbFilesize->isChecked());
   EXPECT_EQ(w.edFilesize->text(), "100");
@@ -89,6 +91,46 @@ TEST_F(ProfilesTest, FirstStartLoadsTheDefaults) {
   EXPECT_FALSE(w.edOutputPath->isEnabled());
   EXPECT_EQ(w.edOutputPath->text(), "<same as input>");
   EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Only a start without any settings file switches the limits on; a file that exists, with or
+// without a "default" profile, loads as it always did.
+TEST_F(ProfilesTest, TheLimitsAreOnAtAFirstStartOnly) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: none
+    bool limits;
+    QString width, height;
+  };
+  const std::vector<Case> cases = {
+      {"no settings file", nullptr, true, "800", "600"},
+      {"a default profile stored without limits",
+       "[profiles]\ndefault\\cbmaxwidth=0\ndefault\\cbmaxheight=0\ndefault\\maxwidth=1024\n"
+       "default\\maxheight=768\n",
+       false, "1024", "768"},
+      {"a default profile of other settings only", "[profiles]\ndefault\\quality=70\n", false,
+       "800", "600"},
+      {"other profiles only", "[profiles]\nWeb\\cbmaxwidth=1\nWeb\\maxwidth=100\n", false, "800",
+       "600"},
+      {"the window's settings only", "[settings]\nclientwidth=900\n", false, "800", "600"},
+      {"an empty file", "", false, "800", "600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Ini());
+    if (c.file) WriteText(Ini(), c.file);
+    TfrmMain w(Ini());
+    EXPECT_EQ(w.ActiveProfile, "default");
+    EXPECT_EQ(w.cbWidth->isChecked(), c.limits);
+    EXPECT_EQ(w.cbHeight->isChecked(), c.limits);
+    EXPECT_EQ(w.edWidth->isEnabled(), c.limits);
+    EXPECT_EQ(w.edHeight->isEnabled(), c.limits);
+    EXPECT_EQ(w.edWidth->text(), c.width);
+    EXPECT_EQ(w.edHeight->text(), c.height);
+    const TJobSettings job = w.ReadJobSettings();
+    EXPECT_EQ(job.maxWidth, c.limits ? 800 : 0);
+    EXPECT_EQ(job.maxHeight, c.limits ? 600 : 0);
+  }
 }
 
 TEST_F(ProfilesTest, APhotoSettingsProfileFromBeforeLoadsTheDefaults) {

@@ -28,6 +28,7 @@ namespace lumvale {
 TEntryFiles ExpandByEntry(const QStringList& entries, bool subfolders,
                           const QString& outputFolder) {
   TEntryFiles run;
+  run.entries = entries;
   for (int row = 0; row < entries.size(); ++row) {
     for (TRunFile& file : ExpandEntries({entries[row]}, subfolders, outputFolder)) {
       run.files.push_back(std::move(file));
@@ -187,6 +188,11 @@ void TRunSummary::MarkEntries(const TEntryFiles& run, const std::vector<TPhotoRe
   Clear();
   QListWidget* list = main_.liFiles;
   const int count = list->count();
+  // Entries removed or added while the run went on would get another entry's result.
+  if (count != run.entries.size()) return;
+  for (int row = 0; row < count; ++row) {
+    if (list->item(row)->text() != run.entries[row]) return;
+  }
   const auto rows = static_cast<size_t>(count);
   std::vector<int> files(rows, 0);
   std::vector<TRunTotals> totals(rows);

@@ -26,6 +26,7 @@ namespace lumvale {
 
 // The files of a run, and for each the row of the input list's entry it came from.
 struct TEntryFiles {
+  QStringList entries;
   std::vector<TRunFile> files;
   std::vector<int> rows;
 };
@@ -61,7 +62,7 @@ class TRunSummary : public QFrame {
   void Show(TBatchOutcome outcome, const std::vector<TPhotoResult>& results,
             const QString& chosenFolder, double seconds = 0);
   // Each entry of the input list shows what became of its photos (results[i] of run.files[i]);
-  // an entry that stood for no file says so.
+  // an entry that stood for no file says so. A list changed since the run began shows nothing.
   void MarkEntries(const TEntryFiles& run, const std::vector<TPhotoResult>& results);
   // Hidden, and the entries' results removed.
   void Clear();

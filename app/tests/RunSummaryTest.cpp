@@ -177,6 +177,26 @@ TEST_F(RunSummaryTest, ACancelledRunTellsWhatItWrote) {
   }
 }
 
+TEST_F(RunSummaryTest, AListChangedDuringTheRunShowsNoResults) {
+  w.AddInputFile(Photo("a.jpg"));
+  const QString b = Photo("b.jpg");
+  w.AddInputFile(b);
+  w.UpdateControls();
+  onStatus = [&](const QString& line) {
+    // The window answers while a photo is made: an entry can be removed or dropped meanwhile.
+    if (line == "Loading image a.jpg") {
+      w.liFiles->item(0)->setSelected(true);
+      QTest::keyClick(w.liFiles, Qt::Key_Delete);
+    }
+  };
+  Run();
+  ASSERT_EQ(w.liFiles->count(), 1);
+  ASSERT_EQ(w.liFiles->item(0)->text(), b);
+  EXPECT_TRUE(w.RunSummary->isVisible()) << "what the run did is still true";
+  EXPECT_EQ(w.RunSummary->Totals().written, 2);
+  EXPECT_FALSE(w.liFiles->item(0)->data(kResultRole).isValid()) << "not a.jpg's result on b.jpg";
+}
+
 TEST_F(RunSummaryTest, ARunEndedByAnErrorNamesTheFailedPhoto) {
   w.cbSkipErrors->setChecked(false);
   const QString a = Photo("a.jpg");

@@ -5,6 +5,7 @@
 #include "Shortcuts.h"
 #include "TextMarker.h"
 #include "Version.h"
+#include "WindowMnemonics.h"
 #include "WindowTranslation.h"
 
 #include <QEvent>
@@ -62,6 +63,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
   if (parent) move(parent->frameGeometry().center() - rect().center());
 
+  imgLogo->setAccessibleName(N_("Lumvale logo"));
+  KeepMnemonics(this);
   // FormCreate.
   TranslateComponent(this);
   lbVersion->setText(QStringLiteral("V ") + QString::fromLatin1(kVersion));

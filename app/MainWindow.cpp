@@ -125,6 +125,7 @@ TfrmMain::TfrmMain(const QString& settingsPath) {
   // An edit's text is a setting, not a caption: a retranslation must not write the design
   // values ("800", "90") back over the loaded profile.
   TP_GlobalIgnoreClassProperty(GnuGettext(), &QLineEdit::staticMetaObject, QStringLiteral("text"));
+  SetUpKeyboard();
   TranslateComponent(this);
   RefreshProfileList();
   SelectProfile(QStringLiteral("default"));

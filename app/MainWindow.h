@@ -177,6 +177,8 @@ class TfrmMain : public QMainWindow {
   void BuildLanguageMenu();
   void miLanguageClick(QAction* sender);
   void RefreshLanguageTexts();
+  // Shortcuts, accessible names and mnemonics; before the window's translation.
+  void SetUpKeyboard();
 
   void FormShow();
   void FormResize();

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "GnuGettext.h"
 #include "TextMarker.h"
+#include "WindowMnemonics.h"
 #include "WindowTranslation.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ TfrmSaveProfile::TfrmSaveProfile(QWidget* parent) : QDialog(parent) {
 
   connect(btOk, &QPushButton::clicked, this, &TfrmSaveProfile::btOkClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  edNewProfile->setAccessibleName(N_("name of the new profile"));
+  KeepMnemonics(this);
   TranslateComponent(this);
 }
 

@@ -5,6 +5,7 @@
 #include "KernelResampler.h"
 #include "MainWindow.h"
 #include "TextMarker.h"
+#include "WindowMnemonics.h"
 #include "WindowTranslation.h"
 
 #include <QCloseEvent>
@@ -68,6 +69,9 @@ TfrmImagePopup::TfrmImagePopup(TfrmMain& main)
   InstallLanczosResampler(bitmap);
 
   connect(btCancel, &QPushButton::clicked, this, &TfrmImagePopup::btCancelClick);
+  img->setAccessibleName(N_("photo being processed"));
+  pg->setAccessibleName(N_("progress of the run"));
+  KeepMnemonics(this);
   TranslateComponent(this);
 }
 

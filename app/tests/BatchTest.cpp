@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "FileBytes.h"
 #include "JpegImage.h"
+#include "Mnemonics.h"
 #include "QtPrinters.h"
 #include "StatusWindow.h"
 
@@ -148,7 +149,7 @@ TEST_F(BatchTest, OverwriteAnswersAcrossRuns) {
   EXPECT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(lastValue, 6) << "two files, three steps each";
   EXPECT_TRUE(w.liFiles->item(0)->isSelected()) << "a cancelled run keeps the selection";
-  EXPECT_EQ(w.btRun->text(), "Run");
+  EXPECT_EQ(StripMnemonic(w.btRun->text()), "Run");
 }
 
 TEST_F(BatchTest, RunExpandsTheListAndCleansUp) {
@@ -171,14 +172,14 @@ TEST_F(BatchTest, RunExpandsTheListAndCleansUp) {
   w.liFiles->item(1)->setSelected(true);
   QString counter, runCaption;
   onStatus = [&](const QString& line) {
-    if (line.startsWith("Loading image")) runCaption = w.btRun->text();
+    if (line.startsWith("Loading image")) runCaption = StripMnemonic(w.btRun->text());
     if (line == "Done") counter = frmImagePopup->lbPG->text();
   };
   dialogs.answers = {mbYesToAll};
   Run();
   EXPECT_EQ(counter, "3/3");
   EXPECT_EQ(runCaption, "Cancel") << "Run reads Cancel during a run";
-  EXPECT_EQ(w.btRun->text(), "Run");
+  EXPECT_EQ(StripMnemonic(w.btRun->text()), "Run");
   EXPECT_FALSE(w.Running);
   EXPECT_EQ(frmImagePopup, nullptr);
   EXPECT_TRUE(w.liFiles->selectedItems().isEmpty()) << "a finished run clears the selection";
@@ -196,7 +197,7 @@ TEST_F(BatchTest, CancelDuringTheSecondFileOfFive) {
   Run();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("p2_small.jpg"))) << "the current file is finished";
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("p3_small.jpg")));
-  EXPECT_EQ(w.btRun->text(), "Run");
+  EXPECT_EQ(StripMnemonic(w.btRun->text()), "Run");
 }
 
 TEST_F(BatchTest, RunClickedDuringTheCleanUpStartsNothing) {
@@ -259,7 +260,7 @@ TEST_F(BatchTest, MissingValuesAndErrors) {
       << dialogs.boxes[0].text;
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("later_small.jpg")));
   EXPECT_EQ(frmImagePopup, nullptr);
-  EXPECT_EQ(w.btRun->text(), "Run");
+  EXPECT_EQ(StripMnemonic(w.btRun->text()), "Run");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -309,7 +310,7 @@ TEST_F(BatchTest, InputListAndOutputFolder) {
   EXPECT_EQ(w.liFiles->count(), 4);
   QTest::keyClick(w.liFiles, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(w.liFiles->selectedItems().size(), 4);
-  EXPECT_EQ(w.btClear->text(), "Remove all");
+  EXPECT_EQ(StripMnemonic(w.btClear->text()), "Remove all");
   w.liFiles->clearSelection();
   w.btClear->click();
   EXPECT_EQ(w.liFiles->count(), 0);

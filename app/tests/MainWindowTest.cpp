@@ -1,6 +1,7 @@
 #include "GnuGettext.h"
 #include "Image32.h"
 #include "MainWindow.h"
+#include "Mnemonics.h"
 #include "QtPrinters.h"
 #include "StatusWindow.h"
 #include "TestInstallation.h"
@@ -75,15 +76,15 @@ TEST_F(MainWindowTest, ControlsAreNamedAndCaptioned) {
   for (const auto& b : buttons) {
     auto* button = w.findChild<QPushButton*>(b.name);
     ASSERT_NE(button, nullptr) << b.name;
-    EXPECT_EQ(button->text(), b.text);
+    EXPECT_EQ(StripMnemonic(button->text()), b.text);
   }
   EXPECT_EQ(w.windowTitle(), "Lumvale - Image Resizer Software");
   EXPECT_TRUE(w.btRun->font().bold());
   EXPECT_EQ(w.findChild<QAction*>("miExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
-  EXPECT_EQ(w.findChild<QMenu*>("miProfiles")->title(), "Profiles");
-  EXPECT_EQ(w.findChild<QAction*>("miCreateSendTo")->text(),
+  EXPECT_EQ(StripMnemonic(w.findChild<QMenu*>("miProfiles")->title()), "Profiles");
+  EXPECT_EQ(StripMnemonic(w.findChild<QAction*>("miCreateSendTo")->text()),
             "Create \"Send to\" for the current profile");
-  EXPECT_EQ(w.findChild<QAction*>("miDeleteProfile")->text(), "Delete profile");
+  EXPECT_EQ(StripMnemonic(w.findChild<QAction*>("miDeleteProfile")->text()), "Delete profile");
   EXPECT_EQ(w.tbQuality->value(), 90);
   EXPECT_EQ(w.edQuality->text(), "90");
   EXPECT_TRUE(w.rgSufix->isChecked());
@@ -254,11 +255,11 @@ TEST_F(MainWindowTest, RunAndClearFollowTheList) {
   for (const char* f : {"/a.jpg", "/b.jpg", "/c.jpg"}) w.liFiles->addItem(f);
   w.UpdateControls();
   EXPECT_TRUE(w.btRun->isEnabled());
-  EXPECT_EQ(w.btClear->text(), "Remove all");
+  EXPECT_EQ(StripMnemonic(w.btClear->text()), "Remove all");
   w.liFiles->item(1)->setSelected(true);
-  EXPECT_EQ(w.btClear->text(), "Remove selected");
+  EXPECT_EQ(StripMnemonic(w.btClear->text()), "Remove selected");
   w.liFiles->selectAll();
-  EXPECT_EQ(w.btClear->text(), "Remove all");
+  EXPECT_EQ(StripMnemonic(w.btClear->text()), "Remove all");
 }
 
 TEST_F(MainWindowTest, OutputEditKeepsEqualMargins) {

@@ -5,6 +5,7 @@
 // on the command line; the program reports each step and fails when a step did not happen.
 #include "GnuGettext.h"
 #include "MainWindow.h"
+#include "Mnemonics.h"
 #include "QtDialogService.h"
 #include "StatusWindow.h"
 #include "TestHeif.h"
@@ -176,7 +177,7 @@ int WalkBatch() {
   w.btRun->click();
   AnswerQuestions({QMessageBox::Cancel}, {});
   w.btRun->click();
-  Check(!w.Running && w.btRun->text() == "Run",
+  Check(!w.Running && StripMnemonic(w.btRun->text()) == "Run",
         "Yes, No, No to All, Yes to All and Cancel answered");
 
   // Cancel in the middle of a run of new photos.
@@ -236,7 +237,7 @@ int WalkProfiles() {
 
   auto pick = [&](const QString& code) {
     for (QAction* item : w.miSelectLanguage->actions()) {
-      if (item->text().endsWith("(" + code + ")")) {
+      if (StripMnemonic(item->text()).endsWith("(" + code + ")")) {
         WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
         item->trigger();
       }
@@ -244,10 +245,10 @@ int WalkProfiles() {
   };
   pick("de");
   Shot("12-deutsch");
-  Check(w.btRun->text() == "Starten", "Deutsch picked: the window is German");
+  Check(StripMnemonic(w.btRun->text()) == "Starten", "Deutsch picked: the window is German");
   pick("it");
   Shot("13-italiano");
-  Check(w.btRun->text() == "Avvia", "Italiano picked: the window is Italian");
+  Check(StripMnemonic(w.btRun->text()) == "Avvia", "Italiano picked: the window is Italian");
   w.close();
   return 6;
 }
@@ -274,8 +275,10 @@ int WalkMenus() {
   };
   // The languages' and the profiles' submenus, each as its menu shows it and as it is titled.
   const auto titles = [&] {
-    return QStringList{w.miSelectLanguage->menuAction()->text(), w.miSelectLanguage->title(),
-                       w.miProfiles->menuAction()->text(), w.miProfiles->title()};
+    return QStringList{StripMnemonic(w.miSelectLanguage->menuAction()->text()),
+                       StripMnemonic(w.miSelectLanguage->title()),
+                       StripMnemonic(w.miProfiles->menuAction()->text()),
+                       StripMnemonic(w.miProfiles->title())};
   };
   open("51-menus-deutsch");
   Check(titles() == QStringList({"Sprachen", "Sprachen", "Profile", "Profile"}),
@@ -284,7 +287,7 @@ int WalkMenus() {
        {std::pair{"it", QStringList{"Lingue", "Lingue", "Profili", "Profili"}},
         std::pair{"en", QStringList{"Languages", "Languages", "Profiles", "Profiles"}}}) {
     for (QAction* item : w.miSelectLanguage->actions()) {
-      if (item->text().endsWith(QStringLiteral("(%1)").arg(code))) {
+      if (StripMnemonic(item->text()).endsWith(QStringLiteral("(%1)").arg(code))) {
         WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
         item->trigger();
       }
@@ -306,7 +309,7 @@ int WalkRestart() {
   Shot("14-after-restart");
   Check(w.ActiveProfile == "default" && w.tbQuality->value() == 90, "default loaded at start");
   Check(w.size() == QSize(760, 600), "the saved window size");
-  Check(w.btRun->text() == "Avvia", "the language kept");
+  Check(StripMnemonic(w.btRun->text()) == "Avvia", "the language kept");
   return 3;
 }
 
@@ -413,7 +416,7 @@ int WalkTexts() {
   w.move(20, 20);
   QApplication::processEvents();
   Shot("31-main-window-" + lang);
-  Check(w.btRun->text() != "Run", "the main window in the session's language");
+  Check(StripMnemonic(w.btRun->text()) != "Run", "the main window in the session's language");
 
   test::WriteFile(dir.filePath("a.jpg"), test::MakeJpeg({.width = 640, .height = 480}));
   test::WriteFile(dir.filePath("a_" + w.edAddExt->text() + ".jpg"), {'o', 'l', 'd'});

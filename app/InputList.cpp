@@ -4,9 +4,14 @@
 #include "Dialogs.h"
 #include "GnuGettext.h"
 #include "InputExpansion.h"
+#include "InputListView.h"
 #include "MainWindow.h"
+#include "ThumbnailLoader.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -22,6 +27,74 @@ namespace {
 // A dropped path longer than this is cut.
 constexpr qsizetype kMaxDroppedPath = 255;
 }  // namespace
+
+void TfrmMain::ConnectInputList() {
+  const auto repaint = [this] { liFiles->viewport()->update(); };
+  connect(Thumbnails, &TThumbnailLoader::ThumbnailReady, liFiles, repaint);
+  connect(Thumbnails, &TThumbnailLoader::CountReady, this, [this, repaint] {
+    repaint();
+    ShowInputSummary();
+  });
+  connect(Thumbnails, &TThumbnailLoader::SizesReady, this, [this](int existing, qint64 bytes) {
+    listedFiles_ = existing;
+    listedBytes_ = bytes;
+    ShowInputSummary();
+  });
+  connect(cbSubfolders, &QCheckBox::toggled, this, [this, repaint] {
+    repaint();
+    ShowInputSummary();
+  });
+  // A drop of thousands of files changes the list once, not a thousand times.
+  inputSummaryTimer_ = new QTimer(this);
+  inputSummaryTimer_->setSingleShot(true);
+  inputSummaryTimer_->setInterval(50);
+  connect(inputSummaryTimer_, &QTimer::timeout, this, &TfrmMain::RefreshInputSummary);
+  QAbstractItemModel* model = liFiles->model();
+  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    connect(model, changed, inputSummaryTimer_, qOverload<>(&QTimer::start));
+  }
+  connect(model, &QAbstractItemModel::modelReset, inputSummaryTimer_,
+          qOverload<>(&QTimer::start));
+}
+
+void TfrmMain::RefreshInputSummary() {
+  QStringList files;
+  for (int i = 0; i < liFiles->count(); ++i) {
+    const QString entry = liFiles->item(i)->text();
+    if (PatternFolder(entry).isEmpty()) files << entry;
+  }
+  listedFiles_ = -1;
+  Thumbnails->MeasureFiles(files);
+  ShowInputSummary();
+}
+
+void TfrmMain::ShowInputSummary() {
+  static_cast<TInputList*>(liFiles)->hint =
+      Translate("Drop photos or folders here, or add them with the buttons below.");
+  if (liFiles->count() == 0) {
+    lbInputSummary->clear();
+    liFiles->viewport()->update();
+    return;
+  }
+  // Folders count as their photos once counted; until then the total says it is not done.
+  bool done = listedFiles_ >= 0;
+  int photos = std::max(listedFiles_, 0);
+  qint64 bytes = listedBytes_;
+  for (int i = 0; i < liFiles->count(); ++i) {
+    const QString folder = PatternFolder(liFiles->item(i)->text());
+    if (folder.isEmpty()) continue;
+    if (const TFolderCount* count = Thumbnails->Count(folder, cbSubfolders->isChecked())) {
+      photos += count->photos;
+      bytes += count->bytes;
+    } else {
+      done = false;
+    }
+  }
+  QString text = (photos == 1 ? Translate("1 photo") : Translate("%1 photos").arg(photos)) +
+                 QStringLiteral(" · ") + FileSizeText(bytes);
+  if (!done) text += QStringLiteral(" · ") + Translate("counting") + QString::fromUtf8("…");
+  lbInputSummary->setText(text);
+}
 
 void TfrmMain::AddInputEntries(const QStringList& entries) {
   // Paths compare as the file system does: /x/A.jpg and /x/a.jpg are two photos. Thousands of

@@ -71,6 +71,7 @@ void TfrmMain::RefreshLanguageTexts() {
   miHelp->setTitle(Translate("?"));
   miFile->setTitle(Translate("File"));
   miOptions->setTitle(Translate("Options"));
+  RetranslatePreview();
   const QString full = CurrentLanguage();
   const QString shortCode = full.left(2);
   int index = -1;

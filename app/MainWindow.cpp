@@ -5,11 +5,14 @@
 #include "ErrorDisplay.h"
 #include "GnuGettext.h"
 #include "ImageJob.h"
+#include "PreviewPane.h"
+#include "InputListView.h"
 #include "Prefetcher.h"
 #include "RunSummary.h"
 #include "SectionStore.h"
 #include "StatusWindow.h"
 #include "TextMarker.h"
+#include "ThumbnailLoader.h"
 #include "WindowTranslation.h"
 
 #include <QAbstractButton>
@@ -41,6 +44,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -98,6 +102,8 @@ TfrmMain::TfrmMain(const QString& settingsPath) {
 
   ConnectSettings();
   ConnectCommands();
+  ConnectInputList();
+  ConnectPreview();
   resize(705, 498);
 
   // FormCreate: the settings file, the stored language, the language menu, the translation,
@@ -132,9 +138,13 @@ TfrmMain::TfrmMain(const QString& settingsPath) {
   Guarded([&] { LoadProfile(ActiveProfile); });
   if (firstStart) {
     // A first "Run" on a full list should make the photos smaller: both limits on, at the
-    // window's values. Stored profiles, "default" among them, load as they were saved.
+    // window's values. Stored profiles, "default" among them, load as they were saved; this one
+    // is stored when the window first shows (not for a command line, which stores nothing), so
+    // that the next start loads it as the user met it.
     cbWidth->setChecked(true);
     cbHeight->setChecked(true);
+    UpdateControls();
+    firstStart_ = true;
   }
   Running = false;
   OverwriteAnswer = TOverwriteAnswer::none;
@@ -151,13 +161,21 @@ void TfrmMain::CreateControls() {
   auto* left = new QVBoxLayout;
   gbInput = Make<QGroupBox>(client, "gbInput", N_("Input"));
   gbInput->setMinimumSize(380, 150);
-  liFiles = Make<QListWidget>(gbInput, "liFiles");
+  liFiles = Make<TInputList>(gbInput, "liFiles");
   liFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Every row is as high as a thumbnail: the view need not measure 10,000 of them.
+  liFiles->setUniformItemSizes(true);
+  // Twice the painted box, for screens of double density.
+  Thumbnails = new TThumbnailLoader(96, int64_t(96) << 20, this);
+  liFiles->setItemDelegate(new TInputDelegate(
+      *Thumbnails, [this] { return cbSubfolders->isChecked(); }, liFiles));
+  lbInputSummary = Make<QLabel>(gbInput, "lbInputSummary");
   btOpen = Make<QPushButton>(gbInput, "btOpen", N_("Select Images"));
   btFolder = Make<QPushButton>(gbInput, "btFolder", N_("Select Folder"));
   btClear = Make<QPushButton>(gbInput, "btClear", N_("Clear all"));
   auto* inputLayout = new QVBoxLayout(gbInput);
   inputLayout->addWidget(liFiles);
+  inputLayout->addWidget(lbInputSummary);
   auto* inputButtons = new QHBoxLayout;
   inputButtons->addWidget(btOpen);
   inputButtons->addWidget(btFolder);
@@ -169,7 +187,18 @@ void TfrmMain::CreateControls() {
   cbSkipErrors = Make<QCheckBox>(gbInput, "cbSkipErrors", N_("skip unreadable photos"));
   inputLayout->addWidget(cbSubfolders);
   inputLayout->addWidget(cbSkipErrors);
-  left->addWidget(gbInput, 1);
+  // The preview of the selected photo beside the list; the user moves the splitter or closes
+  // the preview by dragging it to the edge.
+  spInput = Make<QSplitter>(client, "spInput", Qt::Horizontal);
+  spInput->addWidget(gbInput);
+  gbPreview = new TPreviewPane(spInput);
+  // Shown once there is a photo to preview; until then the list has the room.
+  gbPreview->hide();
+  spInput->addWidget(gbPreview);
+  spInput->setCollapsible(0, false);
+  spInput->setStretchFactor(0, 3);
+  spInput->setStretchFactor(1, 2);
+  left->addWidget(spInput, 1);
   left->addWidget(RunSummary = new TRunSummary(*this, client));
 
   TntPanelOutput = Make<QWidget>(client, "TntPanelOutput");
@@ -423,6 +452,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
+    if (firstStart_ && Arguments.isEmpty() && !Script) {
+      Guarded([&] { SaveProfile(QStringLiteral("default")); });
+    }
     FormShow();
   }
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -23,6 +24,8 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSplitter;
+class QThreadPool;
 class QTimer;
 class QWidget;
 
@@ -30,9 +33,12 @@ namespace lumvale {
 
 class TBrowseForFolder;
 class TOpenDialog;
+class TPreviewPane;
+struct TPreview;
 class TPrefetcher;
 class TRunSummary;
 class TSectionStore;
+class TThumbnailLoader;
 struct TJobSettings;
 struct TCommandLine;
 class TScriptReport;
@@ -55,6 +61,11 @@ class TfrmMain : public QMainWindow {
   // Input (left column).
   QGroupBox* gbInput;
   QListWidget* liFiles;
+  // Under the list: how many photos it stands for and their size.
+  QLabel* lbInputSummary;
+  // Beside the list: what the run makes of the selected photo.
+  QSplitter* spInput;
+  TPreviewPane* gbPreview;
   QPushButton* btOpen;
   QPushButton* btFolder;
   QPushButton* btClear;
@@ -244,7 +255,23 @@ class TfrmMain : public QMainWindow {
   // The skipped photos of the run, one line each with its reason, in one message.
   void ShowSkippedPhotos();
 
+  // The preview, made by the run's own job on a worker shortly after the selection or a
+  // setting changed; a newer one stops an older one.
+  void ConnectPreview();
+  void SchedulePreview();
+  void StartPreview();
+  // The preview's own words in the language just chosen.
+  void RetranslatePreview();
+  // The preview shown now; nullptr when none is.
+  std::shared_ptr<const TPreview> ShownPreview;
+
   // The input list.
+  // Thumbnails, folder counts and file sizes of the list, made in the background.
+  TThumbnailLoader* Thumbnails;
+  void ConnectInputList();
+  // Starts finding out what the list stands for now; ShowInputSummary tells what is known.
+  void RefreshInputSummary();
+  void ShowInputSummary();
   void AddInputFile(const QString& path);
   // Adds entries not yet listed, in their order, in one pass however many they are.
   void AddInputEntries(const QStringList& entries);
@@ -276,6 +303,8 @@ class TfrmMain : public QMainWindow {
   void StatusShown(const QString& text);
   // The progress counter as it changes (position and maximum, in steps).
   void ProgressShown(int position, int maximum);
+  // A preview was shown (or its error).
+  void PreviewShown();
   // The command-line batch of the first timer tick has ended.
   void BatchEnded(TBatchOutcome outcome);
   // A script's run of the first timer tick has ended with this exit code.
@@ -297,7 +326,19 @@ class TfrmMain : public QMainWindow {
   void RestoreWindowSize();
   QActionGroup* profileGroup_ = nullptr;
   QActionGroup* languageGroup_ = nullptr;
+  QTimer* inputSummaryTimer_ = nullptr;
+  QTimer* previewTimer_ = nullptr;
+  QThreadPool* previewPool_ = nullptr;
+  std::shared_ptr<std::atomic<bool>> previewStop_;
+  int previewGeneration_ = 0;
+  // What the preview being made is for.
+  QString previewPath_;
+  std::shared_ptr<TJobSettings> previewSettings_;
+  int listedFiles_ = -1;  // existing files among the entries; -1 while measured
+  qint64 listedBytes_ = 0;
   bool shown_ = false;
+  // No settings file existed: the profile "default" is stored as first shown.
+  bool firstStart_ = false;
   QString lastInputFolder_;
 };
 

@@ -92,6 +92,7 @@ void TfrmMain::UpdateControls() {
 
   const int count = liFiles->count();
   btRun->setEnabled(count > 0);
+  ShowInputSummary();
   const int selected = int(liFiles->selectedItems().size());
   btClear->setText(selected > 0 && selected < count ? Translate("Remove selected")
                                                     : Translate("Remove all"));

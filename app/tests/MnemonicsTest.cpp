@@ -410,7 +410,9 @@ TEST_F(KeyboardTest, EveryWindowInEachLanguage) {
         continue;
       }
       auto* box = w.findChild<QAbstractButton*>(c.who);
-      if (!box || !box->isEnabled() || !box->isCheckable() || qobject_cast<QPushButton*>(box)) {
+      // A hidden button (the preview's, before a photo is chosen) answers no key.
+      if (!box || !box->isEnabled() || !box->isCheckable() || qobject_cast<QPushButton*>(box) ||
+          !box->isVisibleTo(&w)) {
         continue;
       }
       QTest::keyClick(&w, key, Qt::AltModifier);

@@ -130,6 +130,11 @@ TEST_F(ProfilesTest, TheLimitsAreOnAtAFirstStartOnly) {
     const TJobSettings job = w.ReadJobSettings();
     EXPECT_EQ(job.maxWidth, c.limits ? 800 : 0);
     EXPECT_EQ(job.maxHeight, c.limits ? 600 : 0);
+    // The first start's profile is stored once the window shows: the next start is as the
+    // user met the first.
+    w.show();
+    TfrmMain next(Ini());
+    EXPECT_EQ(next.ReadJobSettings(), job);
   }
 }
 

@@ -33,7 +33,7 @@ need_packages xvfb libglib2.0-bin
 "$root/tools/setup.sh" >/dev/null
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-start_xvfb 1280x800
+start_xvfb 2100x1200
 export XDG_CONFIG_HOME=$work/config LC_ALL= LC_MESSAGES= LANG=C
 gui() { DISPLAY=$display QT_QPA_PLATFORM=xcb "$@"; }
 
@@ -141,6 +141,11 @@ echo "walk-through: HEIF photos dropped on the window"
 for lang in C de_DE.UTF-8 it_IT.UTF-8; do
   XDG_CONFIG_HOME=$work/config-heif-$lang LANG=$lang gui "$build/app/lumvale_walkthrough" heif \
     "$shots" || status=1
+done
+echo "walk-through: photos in the list, the preview at 100 % and the summary, at twice the density"
+for lang in C de_DE.UTF-8 it_IT.UTF-8; do
+  XDG_CONFIG_HOME=$work/config-photos-$lang LANG=$lang QT_SCALE_FACTOR=2 \
+    gui "$build/app/lumvale_walkthrough" photos "$shots" || status=1
 done
 echo "walk-through: texts"
 for session in "de_DE.UTF-8 gnome" "it_IT.UTF-8 "; do

@@ -5,6 +5,9 @@
 // on the command line; the program reports each step and fails when a step did not happen.
 #include "GnuGettext.h"
 #include "MainWindow.h"
+#include "Preview.h"
+#include "PreviewPane.h"
+#include "RunSummary.h"
 #include "Mnemonics.h"
 #include "QtDialogService.h"
 #include "StatusWindow.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -568,6 +572,68 @@ int WalkHeif() {
   return 4;
 }
 
+// Photos in the list with their thumbnails, the preview of a size-limited photo at 100 %, and
+// the summary after the run.
+int WalkPhotos() {
+  const QString lang = CurrentLanguage().left(2);
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("out");
+  QDir(dir.path()).mkpath("holiday");
+  test::WriteFile(dir.filePath("IMG_0001.jpg"),
+                  test::MakeJpeg({.width = 4000, .height = 3000, .quality = 97}));
+  test::WriteFile(dir.filePath("IMG_0002.jpg"), TurnedPhoto());
+  test::WriteFile(dir.filePath("IMG_0003.jpg"), test::MakeJpeg({.width = 3000, .height = 2000}));
+  for (const char* name : {"holiday/beach.jpg", "holiday/hills.jpg"}) {
+    test::WriteFile(dir.filePath(name), test::MakeJpeg({.width = 2400, .height = 1600}));
+  }
+  TfrmMain w;
+  w.show();
+  w.move(10, 10);
+  w.resize(1000, 560);
+  Drop(w,
+       {dir.filePath("IMG_0001.jpg"), dir.filePath("IMG_0002.jpg"), dir.filePath("IMG_0003.jpg"),
+        dir.filePath("holiday")},
+       w.gbInput);
+  w.edOutputPath->setEnabled(true);
+  w.edOutputPath->setText(dir.filePath("out"));
+  w.cbWidth->setChecked(true);
+  w.edWidth->setText("1600");
+  w.cbHeight->setChecked(false);
+  w.cbFilesize->setChecked(true);
+  w.edFilesize->setText("150");
+  w.UpdateControls();
+  const auto wait = [](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Until the window has painted what came.
+    QElapsedTimer painted;
+    painted.start();
+    while (painted.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  };
+  const QString counting = Translate("counting");
+  Check(wait([&] {
+          return w.lbInputSummary->text().startsWith("5") &&
+                 !w.lbInputSummary->text().contains(counting);
+        }),
+        "the list tells its five photos and their size");
+  Shot("61-photo-list-" + lang);
+  bool previewed = false;
+  QObject::connect(&w, &TfrmMain::PreviewShown, [&] { previewed = true; });
+  w.liFiles->item(0)->setSelected(true);
+  Check(wait([&] { return previewed; }) && w.ShownPreview &&
+            w.ShownPreview->bytes.size() <= 150u * 1024,
+        "the preview shows the size-limited photo");
+  w.gbPreview->btActualSize->click();
+  Shot("62-preview-at-100-" + lang);
+  w.btRun->click();
+  Check(wait([&] { return !w.Running && w.RunSummary && w.RunSummary->isVisible(); }),
+        "the summary shows after the run");
+  Shot("63-summary-" + lang);
+  return 3;
+}
+
 // The output of the turned photo: portrait, red at the top left, gray at the other corners.
 int CheckUpright(const QString& path) {
   TBitmap32 picture;
@@ -620,6 +686,7 @@ int main(int argc, char** argv) {
                      : mode == "folders"   ? WalkFolders()
                      : mode == "menus"     ? WalkMenus()
                      : mode == "heif"      ? WalkHeif()
+                     : mode == "photos"    ? WalkPhotos()
                                            : WalkBatch();
   std::printf("%d passed, %d failed\n", checks - failures, failures);
   return failures == 0 ? 0 : 1;

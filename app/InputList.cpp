@@ -5,6 +5,7 @@
 #include "GnuGettext.h"
 #include "InputExpansion.h"
 #include "InputListView.h"
+#include "TerminalReport.h"
 #include "MainWindow.h"
 #include "ThumbnailLoader.h"
 
@@ -91,7 +92,7 @@ void TfrmMain::ShowInputSummary() {
     }
   }
   QString text = (photos == 1 ? Translate("1 photo") : Translate("%1 photos").arg(photos)) +
-                 QStringLiteral(" · ") + FileSizeText(bytes);
+                 QStringLiteral(" · ") + DataSize(bytes);
   if (!done) text += QStringLiteral(" · ") + Translate("counting") + QString::fromUtf8("…");
   lbInputSummary->setText(text);
 }

@@ -5,6 +5,7 @@
 #include "GnuGettext.h"
 #include "InputExpansion.h"
 #include "ListRoles.h"
+#include "TerminalReport.h"
 #include "ThumbnailLoader.h"
 
 #include <QApplication>
@@ -36,10 +37,6 @@ QString ParentOf(const QString& path) {
 
 }  // namespace
 
-QString FileSizeText(qint64 bytes) {
-  return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
 void TInputList::paintEvent(QPaintEvent* event) {
   QListWidget::paintEvent(event);
   if (count() > 0 || hint.isEmpty()) return;
@@ -68,7 +65,7 @@ QString TInputDelegate::Details(const QString& entry) const {
     text += QStringLiteral(" · ") +
             (below ? Translate("%1 photos with its sub-folders") : Translate("%1 photos"))
                 .arg(count->photos);
-    if (count->photos > 0) text += QStringLiteral(" · ") + FileSizeText(count->bytes);
+    if (count->photos > 0) text += QStringLiteral(" · ") + DataSize(count->bytes);
     return text;
   }
   QString text = ParentOf(entry);
@@ -78,7 +75,7 @@ QString TInputDelegate::Details(const QString& entry) const {
   return text + QStringLiteral(" · %1 × %2 · ")
                     .arg(thumbnail->size.width())
                     .arg(thumbnail->size.height()) +
-         FileSizeText(thumbnail->bytes);
+         DataSize(thumbnail->bytes);
 }
 
 void TInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -46,7 +46,4 @@ class TInputDelegate final : public QStyledItemDelegate {
   std::function<bool()> subfolders_;
 };
 
-// "2.4 MB", "186 KB": a file size as the list and the preview say it.
-QString FileSizeText(qint64 bytes);
-
 }  // namespace lumvale

@@ -4,6 +4,7 @@
 #include "GnuGettext.h"
 #include "InputExpansion.h"
 #include "InputListView.h"
+#include "TerminalReport.h"
 #include "JobSettings.h"
 #include "MainWindow.h"
 #include "Preview.h"
@@ -30,8 +31,8 @@ namespace {
 QString Numbers(const TPreview& p) {
   QString text = QStringLiteral("%1 × %2 · ").arg(p.width).arg(p.height) +
                  Translate("quality %1").arg(p.quality) + QStringLiteral(" · ") +
-                 FileSizeText(p.inputBytes) + QString::fromUtf8(" → ") +
-                 FileSizeText(int64_t(p.bytes.size()));
+                 DataSize(p.inputBytes) + QString::fromUtf8(" → ") +
+                 DataSize(int64_t(p.bytes.size()));
   if (p.inputBytes > 0) {
     const double change =
         100.0 * (double(p.bytes.size()) - double(p.inputBytes)) / double(p.inputBytes);

@@ -3,6 +3,7 @@
 #include "BatchFixture.h"
 #include "FileBytes.h"
 #include "InputListView.h"
+#include "TerminalReport.h"
 #include "Preview.h"
 #include "PreviewPane.h"
 #include "TestHeif.h"
@@ -70,17 +71,17 @@ TEST_F(PhotoList, EntriesShowTheirPhotosWhatIsMadeComesLater) {
       << w.lbInputSummary->text().toStdString();
   EXPECT_TRUE(WaitFor([&] { return Delegate().Details(b).contains("×"); }));
   EXPECT_EQ(Delegate().Details(a),
-            dir.path() + " · 640 × 480 · " + FileSizeText(QFileInfo(a).size()));
+            dir.path() + " · 640 × 480 · " + DataSize(QFileInfo(a).size()));
   EXPECT_EQ(Delegate().Details(b),
-            dir.path() + " · 300 × 500 · " + FileSizeText(QFileInfo(b).size()));
+            dir.path() + " · 300 × 500 · " + DataSize(QFileInfo(b).size()));
   EXPECT_TRUE(WaitFor([&] { return Delegate().Details(dir.filePath("broken.jpg")).contains("cannot"); }));
   const qint64 folderBytes =
       QFileInfo(dir.filePath("folder/c.jpg")).size() + QFileInfo(dir.filePath("folder/d.JPEG")).size();
   EXPECT_EQ(Delegate().Details(w.liFiles->item(3)->text()),
-            dir.path() + " · 2 photos · " + FileSizeText(folderBytes));
+            dir.path() + " · 2 photos · " + DataSize(folderBytes));
   // Three files (the broken one among them) and the folder's two photos.
   const qint64 all = QFileInfo(a).size() + QFileInfo(b).size() + 8 + folderBytes;
-  EXPECT_EQ(w.lbInputSummary->text(), "5 photos · " + FileSizeText(all));
+  EXPECT_EQ(w.lbInputSummary->text(), "5 photos · " + DataSize(all));
 
   // With its sub-folders the folder stands for one photo more, counted again.
   w.cbSubfolders->setChecked(true);
@@ -118,7 +119,7 @@ TEST_F(PhotoList, ThePreviewIsWhatTheRunWrites) {
   EXPECT_EQ(w.gbPreview->View->Picture().size(), QSize(300, 225));
   EXPECT_EQ(w.gbPreview->lbPreviewNumbers->text(),
             QString("300 × 225 · quality %1 · ").arg(w.ShownPreview->quality) +
-                FileSizeText(QFileInfo(a).size()) + " → " + FileSizeText(qint64(previewed.size())) +
+                DataSize(QFileInfo(a).size()) + " → " + DataSize(qint64(previewed.size())) +
                 QString(", −%1 %").arg(std::lround(100.0 - 100.0 * double(previewed.size()) /
                                                                double(QFileInfo(a).size()))));
   EXPECT_LE(previewed.size(), 8u * 1024);

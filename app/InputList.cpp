@@ -59,13 +59,23 @@ void TfrmMain::ConnectInputList() {
 }
 
 void TfrmMain::RefreshInputSummary() {
+  // What was waiting for rows scrolled past, or for entries gone, is dropped; folders are
+  // counted again, as they may have changed meanwhile.
+  Thumbnails->Forget();
   QStringList files;
+  listedFolders_.clear();
   for (int i = 0; i < liFiles->count(); ++i) {
     const QString entry = liFiles->item(i)->text();
-    if (PatternFolder(entry).isEmpty()) files << entry;
+    const QString folder = PatternFolder(entry);
+    if (folder.isEmpty()) {
+      files << entry;
+    } else {
+      listedFolders_ << folder;
+    }
   }
   listedFiles_ = -1;
   Thumbnails->MeasureFiles(files);
+  liFiles->viewport()->update();
   ShowInputSummary();
 }
 
@@ -78,12 +88,11 @@ void TfrmMain::ShowInputSummary() {
     return;
   }
   // Folders count as their photos once counted; until then the total says it is not done.
-  bool done = listedFiles_ >= 0;
+  // Called at every selection change: it looks at the folders only, not at every entry.
+  bool done = listedFiles_ >= 0 && !inputSummaryTimer_->isActive();
   int photos = std::max(listedFiles_, 0);
   qint64 bytes = listedBytes_;
-  for (int i = 0; i < liFiles->count(); ++i) {
-    const QString folder = PatternFolder(liFiles->item(i)->text());
-    if (folder.isEmpty()) continue;
+  for (const QString& folder : listedFolders_) {
     if (const TFolderCount* count = Thumbnails->Count(folder, cbSubfolders->isChecked())) {
       photos += count->photos;
       bytes += count->bytes;

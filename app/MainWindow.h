@@ -335,6 +335,7 @@ class TfrmMain : public QMainWindow {
   QString previewPath_;
   std::shared_ptr<TJobSettings> previewSettings_;
   int listedFiles_ = -1;  // existing files among the entries; -1 while measured
+  QStringList listedFolders_;
   qint64 listedBytes_ = 0;
   bool shown_ = false;
   // No settings file existed: the profile "default" is stored as first shown.

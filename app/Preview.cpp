@@ -136,13 +136,14 @@ void TfrmMain::StartPreview() {
         this,
         [this, preview, generation] {
           if (generation != previewGeneration_) return;
+          const bool samePhoto = ShownPreview && ShownPreview->input == preview->input;
           ShownPreview = preview;
           if (!preview->error.isEmpty()) {
             // The words the run would use for this photo.
             gbPreview->ShowMessage(Translate("Error while processing \"%1\":\n%2")
                                        .arg(preview->input, preview->error));
           } else {
-            gbPreview->ShowResult(preview->result, Numbers(*preview));
+            gbPreview->ShowResult(preview->result, Numbers(*preview), samePhoto);
           }
           emit PreviewShown();
         },

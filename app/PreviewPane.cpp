@@ -38,7 +38,8 @@ void TPictureView::SetMessage(const QString& message) {
 void TPictureView::SetActualSize(bool actual) {
   actual_ = actual;
   setCursor(actual ? Qt::OpenHandCursor : Qt::ArrowCursor);
-  SetPicture(picture_);
+  // A message stays; a picture is centred again.
+  if (!picture_.isNull()) SetPicture(picture_);
 }
 
 void TPictureView::Clamp() {
@@ -148,10 +149,11 @@ void TPreviewPane::ShowMessage(const QString& message) {
   View->SetMessage(message);
 }
 
-void TPreviewPane::ShowResult(const QImage& result, const QString& numbers) {
+void TPreviewPane::ShowResult(const QImage& result, const QString& numbers, bool samePhoto) {
   message_.clear();
   result_ = result;
-  original_ = QImage();
+  // The original does not change with the settings.
+  if (!samePhoto) original_ = QImage();
   lbPreviewNumbers->setText(numbers);
   ShowChosen();
 }

@@ -24,6 +24,7 @@ class TPictureView final : public QWidget {
   // Where the picture's top left corner lies in the view at 100 %.
   QPointF Offset() const { return offset_; }
   void SetMessage(const QString& message);
+  const QString& Message() const { return message_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -56,7 +57,8 @@ class TPreviewPane final : public QGroupBox {
 
   // What the pane shows: a message instead of a picture, or the result with its numbers.
   void ShowMessage(const QString& message);
-  void ShowResult(const QImage& result, const QString& numbers);
+  // samePhoto: the original shown or made for the last result still holds.
+  void ShowResult(const QImage& result, const QString& numbers, bool samePhoto);
   void ShowOriginal(const QImage& original);
 
  signals:

@@ -56,7 +56,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+  // A preview being made stops at its next step instead of keeping the window from closing.
+  if (previewStop_) *previewStop_ = true;
+  ++previewGeneration_;
+}
 
 namespace {
 

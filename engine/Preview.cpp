@@ -63,7 +63,7 @@ TPreview MakePreview(const QString& path, const TJobSettings& settings,
 }
 
 TOriginal MakeOriginal(const QString& path) {
-  const TThumbnail whole = MakeThumbnail(path, INT_MAX);
+  const TThumbnail whole = MakeThumbnail(path, INT_MAX, true);
   return {whole.picture, whole.error};
 }
 

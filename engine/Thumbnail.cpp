@@ -50,7 +50,12 @@ QImage Fitted(const QImage& picture, int side) {
 TThumbnail FromHeif(const std::vector<uint8_t>& bytes, int side) {
   const heif::File file(bytes.data(), bytes.size());
   heif::DecodeParams params;
-  std::unique_ptr<heif::Decoded> decoded = file.DecodeThumbnail(params);
+  std::unique_ptr<heif::Decoded> decoded;
+  try {
+    decoded = file.DecodeThumbnail(params);
+  } catch (const Exception&) {
+    // A damaged small picture says nothing of the photo itself.
+  }
   // A thumbnail smaller than the list's is not worth showing blurred.
   if (!decoded || std::max(decoded->Width(), decoded->Height()) < side) {
     decoded = file.Decode(params);
@@ -63,7 +68,7 @@ TThumbnail FromHeif(const std::vector<uint8_t>& bytes, int side) {
   return t;
 }
 
-TThumbnail FromJpeg(const std::vector<uint8_t>& bytes, int side) {
+TThumbnail FromJpeg(const std::vector<uint8_t>& bytes, int side, bool exact) {
   const jpeg::HeaderInfo header = jpeg::ReadHeader(bytes.data(), bytes.size());
   const jpeg::FileExtras extras = jpeg::ReadExtras(bytes.data(), bytes.size());
   const TOrientation turn = OrientationFromExif(TPhotoInformation(extras).Orientation());
@@ -73,8 +78,10 @@ TThumbnail FromJpeg(const std::vector<uint8_t>& bytes, int side) {
   }
   jpeg::DecodeParams params;
   params.scaleExponent = exponent;
-  params.blockSmoothing = false;
-  params.fast = true;
+  if (!exact) {
+    params.blockSmoothing = false;
+    params.fast = true;
+  }
   TImageSink sink;
   jpeg::Decode(bytes.data(), bytes.size(), params, sink);
   TThumbnail t;
@@ -85,7 +92,7 @@ TThumbnail FromJpeg(const std::vector<uint8_t>& bytes, int side) {
 
 }  // namespace
 
-TThumbnail MakeThumbnail(const QString& path, int side) {
+TThumbnail MakeThumbnail(const QString& path, int side, bool exact) {
   TThumbnail t;
   try {
     QFile file(path);
@@ -97,7 +104,7 @@ TThumbnail MakeThumbnail(const QString& path, int side) {
     const std::vector<uint8_t> bytes(read.begin(), read.end());
     const int64_t size = int64_t(bytes.size());
     if (bytes.empty()) throw Exception(QStringLiteral("The file is empty."));
-    t = heif::IsHeif(bytes.data(), bytes.size()) ? FromHeif(bytes, side) : FromJpeg(bytes, side);
+    t = heif::IsHeif(bytes.data(), bytes.size()) ? FromHeif(bytes, side) : FromJpeg(bytes, side, exact);
     t.bytes = size;
   } catch (const Exception& e) {
     t.picture = QImage();

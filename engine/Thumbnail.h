@@ -23,8 +23,9 @@ struct TThumbnail {
 // Makes the thumbnail of the photo at path: a JPEG decoded by libjpeg at the smallest scale
 // (down to 1/8) that still gives side pixels, a HEIF photo from the small picture it carries
 // or else its decode; turned upright by the EXIF orientation (JPEG) or the file's own turn
-// (HEIF). Never throws: an unreadable file gives its error. Runs on any thread.
-TThumbnail MakeThumbnail(const QString& path, int side);
+// (HEIF). Never throws: an unreadable file gives its error. Runs on any thread. exact: decoded
+// as the run decodes (accurate DCT, no reduced gray levels), for showing at full size.
+TThumbnail MakeThumbnail(const QString& path, int side, bool exact = false);
 
 // Decoded rows into a QImage of format RGB32 (palette indices looked up as they arrive).
 class TImageSink final : public jpeg::DecodeSink {

@@ -83,7 +83,8 @@ const TFolderCount* TThumbnailLoader::Count(const QString& folder, bool subfolde
 }
 
 void TThumbnailLoader::MeasureFiles(const QStringList& paths) {
-  const int generation = generation_;
+  // Only the newest measure counts: an older one may finish after it.
+  const int generation = ++measure_;
   Start([this, paths, generation] {
     int existing = 0;
     qint64 bytes = 0;
@@ -96,7 +97,7 @@ void TThumbnailLoader::MeasureFiles(const QStringList& paths) {
     QMetaObject::invokeMethod(
         this,
         [this, existing, bytes, generation] {
-          if (generation == generation_) emit SizesReady(existing, bytes);
+          if (generation == measure_) emit SizesReady(existing, bytes);
         },
         Qt::QueuedConnection);
   });

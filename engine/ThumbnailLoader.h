@@ -62,6 +62,7 @@ class TThumbnailLoader final : public QObject {
   QHash<QString, TFolderCount> counts_;
   QSet<QString> counting_;
   int generation_ = 0;
+  int measure_ = 0;
   int priority_ = 0;
 };
 

@@ -89,6 +89,13 @@ TEST_F(PhotoList, EntriesShowTheirPhotosWhatIsMadeComesLater) {
       << w.lbInputSummary->text().toStdString();
   EXPECT_TRUE(Delegate().Details(w.liFiles->item(3)->text()).contains("3 photos with its sub-folders"));
 
+  // A folder filled meanwhile is counted again when the list changes.
+  WriteFile(dir.filePath("folder/f.jpg"), MakeJpeg({.width = 80, .height = 60}));
+  w.AddInputFile(dir.filePath("folder/f.jpg"));
+  EXPECT_TRUE(WaitFor([&] {
+    return Delegate().Details(w.liFiles->item(3)->text()).contains("4 photos with its sub-folders");
+  })) << Delegate().Details(w.liFiles->item(3)->text()).toStdString();
+
   w.btClear->click();
   EXPECT_TRUE(WaitFor([&] { return w.lbInputSummary->text().isEmpty(); }));
 }
@@ -152,8 +159,13 @@ TEST_F(PhotoList, APhotoThatCannotBeReadShowsTheRunsError) {
   said.replace("\r\n", "\n");
   EXPECT_EQ(QString("Error while processing \"%1\":\n%2").arg(w.ShownPreview->input, w.ShownPreview->error),
             said);
-  // A folder or several photos: nothing to preview.
+  // A folder or several photos: nothing to preview; 100 % leaves the words as they are.
   w.AddInputFolder(dir.path());
   w.liFiles->selectAll();
   EXPECT_TRUE(WaitFor([&] { return w.ShownPreview == nullptr; }));
+  QApplication::processEvents();
+  const QString message = w.gbPreview->View->Message();
+  EXPECT_FALSE(message.isEmpty());
+  w.gbPreview->btActualSize->click();
+  EXPECT_EQ(w.gbPreview->View->Message(), message);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch run behind "Run": the "Missing Values" question, the run's own list of files, the
 // status window for the run's duration, and a clean-up that runs on every path.
 #include "BatchScope.h"

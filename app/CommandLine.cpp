@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of scripts, parsed by one QCommandLineParser table into one run's settings.
 #include "CommandLine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input list: files and folder patterns added by the dialogs or by dropping, removed by
 // Delete or the clear button.
 #include "DialogService.h"

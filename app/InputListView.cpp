@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input list drawn as a list of photos. The entries stay what they are; only their look is
 // made here, from what the thumbnail loader finds out in the background.
 #include "InputListView.h"

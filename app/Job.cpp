@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single image job in the windows: output name and folder, the overwrite question, the
 // engine's preparation of the photo (ahead on a worker, or now) shown in the status window, and
 // one atomic write of the result.

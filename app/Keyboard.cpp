@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard and for screen readers: Ctrl+O and Ctrl+Return, "Run" drawn
 // as the window's main action, names for the controls that have no caption of their own, and the
 // mnemonics of every caption. Tab needs nothing here: it follows the order the controls are made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Languages submenu: English, every language with a catalogue, and the system default; the
 // choice retranslates the main window at once and is stored for the next start.
 #include "DialogService.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output folder: next to each input (edOutputPath disabled) or one chosen folder.
 #include "DialogService.h"
 #include "Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of the selected photo: the run's own job with the settings of the moment, on a
 // worker thread, made again shortly after the selection or a setting changed. A newer request
 // stops the older one; what an older one brings back is dropped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's widgets. What they show is made elsewhere, by the run's own job.
 #include "PreviewPane.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named profiles of the output settings in the per-user settings file, the profile box and the
 // Profiles menu, and the commands that save, update, create and delete profiles.
 #include "DialogService.h"

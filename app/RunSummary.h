@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a run did, told in the main window once it ends: the photos written, skipped, kept and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A script's run: the profile and the command line's options over it, its files and folders
 // expanded as the input list's entries are, and the same batch as "Run", told to a report.
 #include "BatchScope.h"

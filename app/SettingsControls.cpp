@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings column of the main window: the quality edit coupled with its track bar, the
 // corrections made when an edit is left, and UpdateControls, the one refresh of enabling rules,
 // captions and the example of the output name.

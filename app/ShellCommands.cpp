@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Launchers ("droplets" on the desktop and "Send to" entries among the applications) that start
 // the program with the active profile, the product's web pages and the about box.
 #include "AboutBox.h"

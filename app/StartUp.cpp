@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and close of the main window: the window size kept between sessions, the values
 // stored at close, and the command-line batch that the first timer tick runs.
 #include "BatchScope.h"

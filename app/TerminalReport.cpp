@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A script's run on the terminal: JSON on standard output, progress, status lines, errors and
 // the summary on standard error.
 #include "TerminalReport.h"

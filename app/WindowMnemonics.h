@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The mnemonics of a window's captions, as WithMnemonics chooses them for the captions in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the localization first, then the main window and the message loop. With
 // arguments and no screen, the command-line batch runs without windows and reports on the
 // terminal; a script's command line is parsed and checked before anything else happens.

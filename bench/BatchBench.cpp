@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real batch path on 12-megapixel photos: the main window offscreen, limits 800 x 600 at
 // quality 90, "Run" pressed; prints the median time per photo (status window and its preview
 // included) and its ratio to libjpeg-turbo's full-size floating-point decode of the same photo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what a big folder costs before the first photo, single-threaded, as medians:
 //   (a) expanding a listed folder of 10,000 JPEG files (names only: the files are empty),
 //   (b) the same files in 100 sub-folders of 100, with "include sub-folders",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of bench/heif.sh: libheif decoding one HEIF file's primary picture to interleaved
 // 8-bit RGB, turned by the file's own rotation, with no tile threads, as the program asks libheif
 // for it; nothing is written. One process per file, so that each costs what it costs alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the HEIF photos of bench/heif.sh out of JPEG photos, with libheif's own encoder:
 //
 //   heif_maker [--av1] [--quality Q] [--orientation N] [--icc-from JPEG] IN.jpg OUT

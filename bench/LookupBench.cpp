@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lookups per second in a real catalogue of a few thousand messages that Debian installs:
 // the reader's halving search alone, and the whole Translate path (UTF-8 in and out, line-break
 // normalisation). Single thread; medians of several timed rounds after a warm-up.

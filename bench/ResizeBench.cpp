@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the downscale of a 12-megapixel photo, single-threaded, and prints medians:
 //   (a) libjpeg-turbo's full-size floating-point decode alone,
 //   (b) load + Lanczos-3 shrink to fit 800 x 600 + encode at quality 90 (what one job does),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the input list's thumbnails and the preview, as a user meets them, with medians:
 //   thumbnails_bench SOURCE-FOLDER [photos] [runs]
 // (a) libjpeg-turbo's own decode at 1/8 of every photo, one after the other: the floor;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmarks that time the whole program on a batch of photos against other tools
 # (bench/engine.sh, bench/heif.sh), as `source bench/common.sh NAME` once their arguments are read.
 # It sets

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the whole program as a desktop launcher starts it, without a screen, on a batch of real
 # photographs, against libjpeg-turbo's decode alone (the floor), vipsthumbnail and Pillow:
 #

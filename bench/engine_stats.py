@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Helper of bench/engine.sh: the photo list, the output checks, the Pillow contestant and the
 final table. Debian's python3 with python3-pil; nothing else beyond the standard library.
 

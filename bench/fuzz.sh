@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs each for the given seconds: bench/fuzz.sh [seconds per target]
 # Prints per target the executions run and the findings; crash inputs stay in build-fuzz/findings.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the whole program as a desktop launcher starts it, without a screen, on a batch of HEIF
 # photos (HEIC and AVIF), against libheif's own decode of the same files (the floor),
 # vipsthumbnail and ImageMagick:

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Helper of bench/heif.sh: the batch list, the output checks and the final tables. Debian's
 python3 with python3-pil (for the JPEG outputs; Debian's Pillow reads no HEIF); nothing else
 beyond the standard library and bench/engine_stats.py.

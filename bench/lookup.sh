@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Lumvale and measures catalogue lookups: bench/lookup.sh [catalogue.mo]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

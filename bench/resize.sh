@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Lumvale and runs the downscale benchmark: bench/resize.sh [timed runs]
 # The 12-megapixel photos are made on first use into bench/data (never committed).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the input list's thumbnails of 1,000 photos of 12 to 24 megapixels against libjpeg-turbo's
 # own decode at 1/8, the window's longest pause meanwhile, and the preview of a 24-megapixel
 # photo against the whole program on it: bench/thumbnails.sh [photos] [runs].

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine's tests and the window tests with ThreadSanitizer in build-tsan/ and runs
 # them: bench/tsan.sh [ctest arguments]. Any data race fails the run.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview is the job: the bytes come from PrepareImage, never from a second way of making
 // them, so what it shows is what a run writes.
 #include "Preview.h"

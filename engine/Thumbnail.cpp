@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails of photos: as little decoded as the size needs, turned as the run turns them.
 #include "Thumbnail.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background work for the input list, brought back to the owning thread by queued calls.
 #include "ThumbnailLoader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets into FOLDER/<target>/: small JPEG and HEIF files
 // of every kind the tests make, catalogues compiled by msgfmt, and executables with a table.
 #include "Catalogues.h"

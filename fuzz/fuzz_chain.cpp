@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole road of a photo on small pictures: decode, Lanczos shrink to a size taken from the
 // input, encode at a quality taken from it.
 #include "Bitmap32.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEIF files (HEIC, AVIF) on arbitrary bytes: the picture's header, its extras, its rows handed
 // to a sink with and without the file's rotation, mirror and crop, and the whole job on the file.
 // The first four bytes choose how, the rest is the file:

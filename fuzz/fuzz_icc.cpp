@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour profiles on hostile APP2 markers. The input is a list of chunks, each a marker number,
 // a marker count, a length (two bytes) and that many bytes; each becomes an APP2 "ICC_PROFILE"
 // marker of a small CMYK JPEG and of a small YCbCr one. Then the extras are read (libjpeg puts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG adapter on arbitrary bytes: the header, the decoded device bitmap, and loading a file
 // into a 32-bit bitmap.
 #include "Bitmap32.h"

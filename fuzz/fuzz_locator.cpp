@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded file table in an arbitrary "executable": the first 8 bytes of the input give the
 // table's offset, the rest is the file. Every name found is looked up and its catalogue opened.
 #include "FileLocator.h"

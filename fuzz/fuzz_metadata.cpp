@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo information step on hostile markers. The input's first byte picks what the rest is
 // (0: the TIFF structure of an EXIF marker, 1: an XMP packet, 2: Photoshop's resource blocks;
 // bit 2 asks for the location too); it goes into a small JPEG as that marker, and the job's

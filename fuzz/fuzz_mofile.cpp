@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue reader on arbitrary bytes: opening, then lookups of the catalogue's own msgids,
 // of the empty msgid and of slices of the input.
 #include "FuzzFiles.h"

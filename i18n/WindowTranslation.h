@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Translation of whole windows through Qt's meta-object system: a window is walked breadth-first

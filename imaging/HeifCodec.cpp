@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeifCodec.h"
 
 #include "Bitmap32.h"

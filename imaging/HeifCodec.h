@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one wrapper around libheif. Its objects are owned here and released on every path; its

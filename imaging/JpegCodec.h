@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one wrapper around libjpeg. Every libjpeg error becomes EJPEG, with libjpeg's own text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiled with -mavx2; called only when the processor has AVX2.
 #include "ResamplePack.h"
 #include "ResamplePasses.h"

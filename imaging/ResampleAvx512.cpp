@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiled with AVX-512 (F, BW, VBMI, VNNI); called only when the processor has all four.
 #include "ResamplePack.h"
 #include "ResamplePasses.h"

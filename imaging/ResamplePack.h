@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Included only by the files compiled for AVX2 or AVX-512. The helper has internal linkage, so

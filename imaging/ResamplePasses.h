@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The two integer passes of the kernel stretch, in a scalar and an AVX2 version that give the

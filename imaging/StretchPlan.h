@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The kernel stretch's integer passes, planned once per stretch and run in groups of destination

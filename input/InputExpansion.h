@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The input list's entries and what they stand for at "Run": files, and the photo files of

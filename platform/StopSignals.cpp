@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM through a pipe into the event loop: a signal handler may do next to nothing,
 // so it only writes a byte and puts the default action back for the next signal.
 #include "StopSignals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Small QObject types that stand for the toolkit's string lists and collections, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // N_ marks an English text for the catalogues where it is translated later (a caption that the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Completes lumvale's command lines as bash would and checks the offers:
 # test-completion.sh COMPLETION-FILE LUMVALE
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Validates the desktop entry, the AppStream file and the manual page with the tools their
 # projects make: validate.sh ENTRY.desktop METAINFO.xml MANPAGE. Exit code 77 (skipped) when a
 # tool is missing.

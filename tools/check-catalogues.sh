@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a text the program marks for translation (Translate("..."), N_("...")) has no
 # translated entry in po/de.po or po/it.po, or when the two catalogues differ in their texts.
 set -euo pipefail

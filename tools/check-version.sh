@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when the program's version is written into a C++ source: it is set once, in
 # project(Lumvale VERSION ...) of the top CMakeLists.txt, and the code reads it from the Version.h
 # that CMake makes, so that a new version is one edit.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package as a user would, uses it, and removes it again:
 #   tools/package-test.sh [--fresh-root] [PACKAGE.deb]   (default: builds one, tools/package.sh)
 # Without --fresh-root on this machine (a scratch machine: root or sudo; apt installs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package: tools/package.sh [OUTPUT_FOLDER]  (default: build-package/)
 # A Release build with the installation prefix /usr in build-package/, then CPack; prints the
 # path of lumvale_<version>_amd64.deb.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that need Debian packages:
 #   need_packages PACKAGE...   installs the ones that are missing (through sudo when not root);
 #                              no apt call at all when every one is present

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts lumvale on a virtual X server (Xvfb) and saves a screenshot of the screen as a PNG:
 #   tools/screenshot.sh OUTPUT.png [LANG value] [lumvale arguments...]
 # Installs the Debian packages it needs (xvfb, x11-apps for xwd, imagemagick for the PNG).

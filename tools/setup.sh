@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up of run.sh and test.sh: installs the missing Debian packages, configures and builds.
 # Quick when nothing changed: no apt call when every package is present, no reconfigure when the
 # build folder exists.

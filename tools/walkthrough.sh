@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The user's walks through Lumvale on a virtual X server (Xvfb), with screenshots:
 #   tools/walkthrough.sh [SCREENSHOT_FOLDER]
 # (LUMVALE_WALKTHROUGH_PHOTO=photo.jpg: the batch walk runs on copies of that real photo)

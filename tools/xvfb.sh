@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that show windows on a virtual X server:
 #   need_packages PACKAGE...   from tools/packages.sh
 #   start_xvfb WIDTHxHEIGHT    starts Xvfb on a free display, sets $display and $xvfb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widget tests need one QApplication for the whole test program; they run offscreen (but for
 // those that run a test again on a virtual X server).
 #include "VirtualScreen.h"

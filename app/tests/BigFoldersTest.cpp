@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs over folders as users have them: sub-folders mirrored below a chosen folder, the same
 // name twice in one run, file dates kept, and unreadable photos skipped and listed.
 #include "BatchFixture.h"

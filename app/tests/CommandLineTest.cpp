@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of scripts: what it accepts, what it refuses before touching anything, and
 // a run of it in the window, told to a recording report.
 #include "BatchFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures of the one place where output files are written, and of the output folder during a
 // run: no partial file anywhere, an existing output unchanged, and the error reaches the user.
 #include "FileBytes.h"

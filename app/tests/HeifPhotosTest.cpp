@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder as a phone's photos land on a computer: HEIC and AVIF beside JPEG, a phone's turned
 // portrait, a HEIC saved under a JPEG name, and a damaged HEIC skipped and listed like a JPEG.
 #include "BatchFixture.h"

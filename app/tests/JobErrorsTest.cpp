@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user reads when a job fails: the message box names the photo, keeps the error that
 // ended the job, and speaks the user's language, from the program's own catalogues.
 #include "BuiltCatalogues.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption and edit of the main window gets the room it asks for, in English, German and
 // Italian, at the default window size and at the smallest size the window allows.
 #include "BuiltCatalogues.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GnuGettext.h"
 #include "Image32.h"
 #include "MainWindow.h"

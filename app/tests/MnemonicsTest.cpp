@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mnemonics: the letters chosen for a list of captions, and every window's captions in English,
 // German and Italian, with the keyboard's shortcuts and the names screen readers read.
 #include "AboutBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built lumvale carries its catalogues: run it as a user would, with different locales.
 #include "QtPrinters.h"
 #include "Version.h"

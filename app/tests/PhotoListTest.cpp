@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input list as photos, and the preview of the selected one: made in the background, the
 // entries unchanged, the preview's bytes those the run writes.
 #include "BatchFixture.h"

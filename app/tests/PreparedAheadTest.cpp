@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs whose photos are prepared ahead on worker threads: what the user sees and gets is what a
 // run on one thread gives, in list order, with each file's settings taken at its turn.
 #include "FileBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the program's dialogs (message boxes, the input box, the line edits' context
 // menu, Qt's widget-based file and folder dialogs) in German and Italian: the program's catalogues
 // for the texts it has, Qt's catalogue of the current language for the rest, following the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary after a run and each entry's result: counts and sizes against the files written,
 // where the outputs went and the folder "Open folder" opens, how cancelled and failed runs are
 // told, and both cleared once the list or a setting changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built lumvale run as scripts run it: standard output and error read, exit codes checked,
 // several processes at once, and a launcher's command line as it always was.
 #include "JpegImage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A dialog service for widget tests: message boxes are recorded and answered from a queue (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BuiltCatalogues.h"
 #include "GnuGettext.h"
 #include "JpegImage.h"

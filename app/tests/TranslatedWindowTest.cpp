@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window in German and Italian from the program's own catalogues, and back.
 #include "BuiltCatalogues.h"
 #include "FileBytes.h"

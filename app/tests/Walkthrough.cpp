@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A walk through the program as a user would take it, on a real X server (tools/walkthrough.sh
 // runs it under Xvfb): photos added with the real file and folder dialogs and by a drop, a run
 // with limits and a size limit, the overwrite question answered with each of its buttons, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEIF photos through the job: the bytes are what the job makes of libheif's own pixels; the
 // file's rotation and mirror, not its EXIF orientation, say which way is up; its colours and
 // photo information go into the JPEG as a JPEG's would; a damaged file is an error.

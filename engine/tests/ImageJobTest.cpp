@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job as a library: the bytes the whole-picture job wrote, for every kind of photo and size,
 // what it tells on the way, and its errors.
 #include "ImagingErrors.h"

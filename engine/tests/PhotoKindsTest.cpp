@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos as cameras, phones and print shops make them: the EXIF orientation, colour profiles,
 // photo information and CMYK files; and a photo with none of these gives the job's plain bytes.
 #include "CmykColour.h"

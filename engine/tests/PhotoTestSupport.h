@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the engine's tests of photo kinds share: files in a temporary folder, EXIF made by Exiv2

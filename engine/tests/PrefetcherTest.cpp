@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos prepared ahead on worker threads: the same results as the job on the caller's thread,
 // only for the settings of each turn and the file as it is at its turn, within the memory
 // budget, big files first, and stopped by a cancel.

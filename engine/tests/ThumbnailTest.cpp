@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails as the input list shows them: small, upright, with the photo's own size.
 #include "PhotoTestSupport.h"
 #include "TestHeif.h"

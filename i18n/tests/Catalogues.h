@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Catalogues made at test time: compiled by msgfmt from a small po text, or written byte by byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translations for the layers around the engine: the platform layer's texts, which it asks for
 // through the translator that the localization installs there, and texts in a language other
 // than the current one, as a launcher carries them for every language.

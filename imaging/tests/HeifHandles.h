@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // libheif's objects owned by unique_ptr, and its errors as exceptions, for the tools around the

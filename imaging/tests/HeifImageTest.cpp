@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEIF photos read through libheif: the size and pixels libheif itself decodes, with and without
 // the file's turn, alpha over white, deeper pictures in 8 bits, what the file carries besides
 // pixels, the kind of file told by its content, and damaged or oversized files as errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shrink fed row by row from the decoder gives the bytes of a stretch from the fully decoded
 // picture, holds only a window of rows, and stops when asked.
 #include "ImagingErrors.h"

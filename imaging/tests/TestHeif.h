@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // HEIF files made at test time with libheif's own encoder, and libheif's own decode of them, so

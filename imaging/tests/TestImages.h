@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Small pictures made at test time: JPEG files written by libjpeg itself (independent of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the input list's entries stand for at "Run": the JPEG names, folders with and without
 // the folders below them, hidden entries, links that lead back, and adding many entries.
 #include "InputExpansion.h"

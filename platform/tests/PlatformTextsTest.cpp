@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer's own texts reach the user through the translator that the localization
 // installs, and stand in English without one.
 #include "Exception.h"

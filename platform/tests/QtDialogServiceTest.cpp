@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes of the Qt dialog service answered from the keyboard, as a user does.
 #include "QtDialogService.h"
 #include "VirtualScreen.h"

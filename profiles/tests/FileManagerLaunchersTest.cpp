@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each file manager's action for a profile, started as that file manager starts it: Thunar's
 // and Dolphin's through GLib's rules for desktop entries (gio launch), Nautilus's script with
 // the selection in its variable. The profile's name and two paths with blanks arrive whole.

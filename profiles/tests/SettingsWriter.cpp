@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helper of the settings file test: writes generation after generation of a profile through the
 // section store until it is killed.
 #include "SectionStore.h"

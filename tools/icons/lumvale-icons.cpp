@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icons into the hicolor layout below a folder, from the logo's own
 // drawing: lumvale-icons FOLDER makes FOLDER/<n>x<n>/apps/lumvale.png for 48, 128 and 256 and
 // FOLDER/scalable/apps/lumvale.svg.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends files (the message catalogues) and the table that names them to a linked executable,
 // and writes the table's offset behind the signature the executable carries:
 //

@@ -13,4 +13,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/
 cmake --build "$build" -j"$(nproc)" >/dev/null
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-ls "$out"/lumvale_*_amd64.deb
+# The package of this version, not whichever an older build left beside it sorts last.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb=$out/lumvale_${version}_amd64.deb
+[ -f "$deb" ] || { echo "package.sh: $deb was not made" >&2; exit 1; }
+echo "$deb"

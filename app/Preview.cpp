@@ -16,32 +16,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QSlider>
 #include <QSplitter>
 #include <QThreadPool>
 #include <QTimer>
 
-#include <cmath>
 
 namespace lumvale {
 
 namespace {
 
-// "1600 × 1200 · quality 78 · 2.4 MB → 186 KB, −92 %"
+// "1600 × 1200 · quality 78 · 2.4 MB → 186 KB (−92 %)", the sizes as the summary says them.
 QString Numbers(const TPreview& p) {
-  QString text = QStringLiteral("%1 × %2 · ").arg(p.width).arg(p.height) +
-                 Translate("quality %1").arg(p.quality) + QStringLiteral(" · ") +
-                 DataSize(p.inputBytes) + QString::fromUtf8(" → ") +
-                 DataSize(int64_t(p.bytes.size()));
-  if (p.inputBytes > 0) {
-    const double change =
-        100.0 * (double(p.bytes.size()) - double(p.inputBytes)) / double(p.inputBytes);
-    text += QStringLiteral(", %1%2 %")
-                .arg(change < 0 ? QString::fromUtf8("−") : QStringLiteral("+"))
-                .arg(QLocale().toString(std::abs(change), 'f', 0));
-  }
-  return text;
+  return QStringLiteral("%1 × %2 · ").arg(p.width).arg(p.height) +
+         Translate("quality %1").arg(p.quality) + QStringLiteral(" · ") +
+         SizeChange(p.inputBytes, int64_t(p.bytes.size()));
 }
 
 }  // namespace

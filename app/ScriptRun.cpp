@@ -25,28 +25,6 @@
 
 namespace lumvale {
 
-void TRunTotals::Add(const TPhotoResult& result) {
-  using S = TPhotoResult::TStatus;
-  switch (result.status) {
-    case S::written:
-    case S::wouldWrite:
-      (result.status == S::written ? written : wouldWrite) += 1;
-      bytesBefore += result.inputBytes;
-      bytesAfter += result.bytes;
-      break;
-    case S::kept:
-      ++kept;
-      break;
-    case S::skipped:
-    case S::notFound:
-      ++skipped;
-      break;
-    case S::failed:
-      ++failed;
-      break;
-  }
-}
-
 namespace {
 
 // The controls take the command line's values over the profile's.
@@ -182,11 +160,14 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
   {
     TBatchScope batch(*this);
     SkippedPhotos.clear();
+    // Each file's size looked up once, for the total and for its turn.
     QStringList paths;
+    std::vector<int64_t> sizes;
     int64_t bytes = 0;
     for (const TRunFile& file : files) {
       paths << file.path;
-      bytes += QFileInfo(file.path).size();
+      sizes.push_back(QFileInfo(file.path).size());
+      bytes += sizes.back();
     }
     InitProgress(int(files.size()));
     ShowStatus(Translate("Photos found:") + u' ' + QString::number(files.size()));
@@ -196,7 +177,7 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
       for (size_t i = 0; i < files.size(); ++i) {
         if (Cancelled) return;
         const TRunFile& file = files[i];
-        report.PhotoStarted(int(i), file.path, QFileInfo(file.path).size());
+        report.PhotoStarted(int(i), file.path, sizes[i]);
         TPhotoResult result;
         try {
           result = ProcessOrSkip(file.path, RunFileFolder(file));
@@ -204,7 +185,7 @@ int TfrmMain::RunScript(const TCommandLine& c, TScriptReport& report) {
           result.status = TPhotoResult::TStatus::failed;
           result.input = file.path;
           result.output = LastOutput;
-          result.inputBytes = QFileInfo(file.path).size();
+          result.inputBytes = sizes[i];
           result.reason = e.Reason();
           totals.Add(result);
           report.PhotoEnded(result);

@@ -128,7 +128,7 @@ TEST_F(PhotoList, ThePreviewIsWhatTheRunWrites) {
   EXPECT_EQ(w.gbPreview->lbPreviewNumbers->text(),
             QString("300 × 225 · quality %1 · ").arg(w.ShownPreview->quality) +
                 DataSize(QFileInfo(a).size()) + " → " + DataSize(qint64(previewed.size())) +
-                QString(", −%1 %").arg(std::lround(100.0 - 100.0 * double(previewed.size()) /
+                QString(" (−%1 %)").arg(std::lround(100.0 - 100.0 * double(previewed.size()) /
                                                                double(QFileInfo(a).size()))));
   EXPECT_LE(previewed.size(), 8u * 1024);
 

@@ -96,6 +96,45 @@ TEST(PackedExecutable, PackingToolListsAndRefusesASecondTable) {
   EXPECT_EQ(QFileInfo(copy).size(), size);
 }
 
+// Distributions strip what they install: dh_strip's own command line, a plain strip, and CMake's
+// install with --strip. The catalogues stay in the stripped program, found where the table says.
+TEST(PackedExecutable, CataloguesSurviveStripping) {
+  QTemporaryDir dir;
+  const struct {
+    const char* how;
+    QStringList strip;  // strip's options; empty: cmake --install --strip
+  } cases[] = {
+      {"dh_strip", {"--remove-section=.comment", "--remove-section=.note", "--strip-unneeded"}},
+      {"strip", {"--strip-all"}},
+      {"strip twice", {"--strip-unneeded"}},
+      {"cmake --install --strip", {}},
+  };
+  for (const auto& c : cases) {
+    const QString folder = dir.filePath(QString(c.how).replace(u' ', u'_'));
+    QString program = folder + "/lumvale";
+    if (c.strip.isEmpty()) {
+      const Result installed = Exec(LUMVALE_CMAKE, {"--install", LUMVALE_BUILD_DIR, "--prefix",
+                                                    folder, "--strip"});
+      ASSERT_EQ(installed.code, 0) << installed.out;
+      program = folder + "/bin/lumvale";
+    } else {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_TRUE(QFile::copy(LUMVALE_EXECUTABLE, program));
+      ASSERT_EQ(QProcess::execute("strip", c.strip + QStringList{program}), 0) << c.how;
+      if (QString(c.how) == "strip twice") {
+        ASSERT_EQ(QProcess::execute("strip", c.strip + QStringList{program}), 0);
+      }
+    }
+    ASSERT_LT(QFileInfo(program).size(), QFileInfo(LUMVALE_EXECUTABLE).size())
+        << c.how << ": the program was stripped";
+    EXPECT_EQ(Exec(program, {"--languages"}).out, "de it") << c.how;
+    EXPECT_EQ(Translated(program, "Run", {"LANG=de_DE.UTF-8"}), "Starten") << c.how;
+    EXPECT_EQ(Translated(program, "Select Folder", {"LANG=it_IT.UTF-8"}),
+              QString::fromUtf8("Seleziona cartella"))
+        << c.how;
+  }
+}
+
 TEST(PackedExecutable, CataloguesOnDiskBesideTheExecutable) {
   QTemporaryDir dir;
   const QString lumvale = dir.filePath("lumvale");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Logo.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,5 +71,35 @@ QImage LumvaleLogo(int size) {
   PaintLumvaleLogo(p, size);
   return logo;
 }
+
+namespace {
+
+class TLogoIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(rect.width(), rect.height());
+    painter->save();
+    painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
+    PaintLumvaleLogo(*painter, side);
+    painter->restore();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, pixmap.rect(), QIcon::Normal, QIcon::Off);
+    return pixmap;
+  }
+  // The sizes a window manager is offered (X11's _NET_WM_ICON holds each of them).
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+  }
+  QString iconName() override { return QStringLiteral("lumvale"); }
+  QIconEngine* clone() const override { return new TLogoIconEngine; }
+};
+
+}  // namespace
+
+QIcon LumvaleIcon() { return QIcon(new TLogoIconEngine); }
 
 }  // namespace lumvale

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 
 class QPainter;
@@ -15,5 +16,9 @@ void PaintLumvaleLogo(QPainter& painter, double size);
 
 // The logo as a picture of size x size pixels (128 in the about box).
 QImage LumvaleLogo(int size = 128);
+
+// The program's icon for its windows, painted from the logo at whatever size is asked for: the
+// same picture as the installed icons, also when the program runs from its build folder.
+QIcon LumvaleIcon();
 
 }  // namespace lumvale

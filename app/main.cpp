@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Exception.h"
 #include "GnuGettext.h"
+#include "Logo.h"
 #include "MainWindow.h"
 #include "QtDialogService.h"
 #include "RunSummary.h"
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
   int qtArgc = script ? 1 : argc;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumvale"));
+  // Ties every window to the menu entry: Wayland's app id, and the icon docks and task bars show.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+  QApplication::setWindowIcon(LumvaleIcon());
   try {
     TLocalization localization;
     const QStringList args = script ? raw : QApplication::arguments().mid(1);

@@ -11,7 +11,7 @@ for tool in desktop-file-validate appstreamcli groff; do
   fi
 done
 desktop-file-validate "$1"
-appstreamcli validate --no-net --explain "$2"
+appstreamcli validate --pedantic --no-net --explain "$2"
 # groff reports what it cannot read as warnings on standard error.
 warnings=$(groff -man -Tutf8 -ww -z "$3" 2>&1)
 if [ -n "$warnings" ]; then

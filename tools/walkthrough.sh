@@ -30,7 +30,7 @@ shots=${1:-$root/build/walkthrough}
 build=${LUMVALE_BUILD:-$root/build}
 mkdir -p "$shots"
 . "$root/tools/xvfb.sh"
-need_packages xvfb libglib2.0-bin
+need_packages xvfb libglib2.0-bin xdotool x11-utils
 "$root/tools/setup.sh" >/dev/null
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -83,27 +83,33 @@ check "an unreadable picture: exit code 1" '[ $code -eq 1 ]'
 env -u DISPLAY -u WAYLAND_DISPLAY "$build/app/lumvale" >/dev/null 2>&1 && code=0 || code=$?
 check "no arguments and no screen: exit code 2" '[ $code -eq 2 ]'
 echo "walk-through: installed"
-# Installed into a scratch prefix, the program's own menu entry started by GLib's rules with two
-# photos (one name with a blank) opens the main window listing them.
-prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Installed and stripped into a scratch prefix that is not on PATH (with a blank in its name),
+# the program's own menu entry started by GLib's rules with two photos (one name with a blank)
+# opens the main window listing them, with the entry's icon and window class.
+prefix="$work/scratch prefix"
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 check "installed: program, menu entry, icons, metainfo, manual page" \
   '[ -x "$prefix/bin/lumvale" ] && [ -f "$prefix/share/applications/example.lumvale.Lumvale.desktop" ] &&
    [ -f "$prefix/share/icons/hicolor/256x256/apps/lumvale.png" ] &&
    [ -f "$prefix/share/icons/hicolor/scalable/apps/lumvale.svg" ] &&
    [ -f "$prefix/share/metainfo/example.lumvale.Lumvale.metainfo.xml" ] &&
-   [ -f "$prefix/share/man/man1/lumvale.1" ]'
+   [ -f "$prefix/share/man/man1/lumvale.1.gz" ]'
 cp "$work/a.jpg" "$work/two words.jpg"
-DISPLAY=$display PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+DISPLAY=$display XDG_DATA_DIRS="$prefix/share:/usr/share" \
   gio launch "$prefix/share/applications/example.lumvale.Lumvale.desktop" "$work/a.jpg" \
   "$work/two words.jpg" &
 sleep 3
 gui "$build/app/lumvale_walkthrough" screenshot "$shots/15-opened-from-the-menu-entry.png"
 echo "  screenshot 15-opened-from-the-menu-entry.png"
-opened=$(pgrep -a -f "lumvale --open $work/a.jpg" || true)
+opened=$(pgrep -a -f "$prefix/bin/lumvale --open" || true)
 check "the menu entry started the installed program with --open and both photos" \
   '[[ $opened == *"--open $work/a.jpg $work/two words.jpg"* ]]'
-pkill -f "lumvale --open $work/a.jpg" || true
+window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$(pgrep -f "$prefix/bin/lumvale --open" | head -n 1)" | head -n 1)
+class=$(DISPLAY=$display xprop -id "$window" WM_CLASS)
+startup=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/example.lumvale.Lumvale.desktop")
+check "the window's class is the entry's StartupWMClass, and it carries the icon" \
+  '[[ $class == *"\"$startup\""* ]] && DISPLAY=$display xprop -id "$window" _NET_WM_ICON | grep -q "Icon (48 x 48)"'
+pkill -f "$prefix/bin/lumvale --open" || true
 echo "walk-through: launchers"
 export HOME=$work/home XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME/Desktop" "$work/photos" "$XDG_DATA_HOME/Thunar" "$XDG_DATA_HOME/kio" \

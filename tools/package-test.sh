@@ -5,8 +5,9 @@
 # Without --fresh-root on this machine (a scratch machine: root or sudo; apt installs the
 # package's dependencies); with it (as root) into a fresh Debian 12 root that mmdebstrap makes
 # from Debian's mirror, so that nothing of this machine's packages helps.
-# Checks: `lumvale --version` from /usr/bin; the catalogues inside the installed program; the
-# files a desktop needs under /usr/share; a droplet (a launcher of the profile "default", as the
+# Checks: lintian -I --pedantic finds nothing (tags the package overrides aside); `lumvale
+# --version` from /usr/bin; the catalogues inside the installed, stripped program; the files a
+# desktop needs under /usr/share, the menu entry naming /usr/bin/lumvale; a droplet (a launcher of the profile "default", as the
 # program writes them) started by gio launch with a photo, without a screen, writes the photo's
 # small copy.
 set -euo pipefail
@@ -19,9 +20,12 @@ if [ "${1:-}" = --fresh-root ]; then
 fi
 "$root/tools/setup.sh" >/dev/null  # the normal build: its walk-through tool makes the photo
 deb=$(readlink -f "${1:-$("$root/tools/package.sh" | tail -n 1)}")
+source "$root/tools/packages.sh"
+need_packages lintian
+echo "== lintian -I --pedantic $(basename "$deb")"
+lint=$(lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-source "$root/tools/packages.sh"
 export DEBIAN_FRONTEND=noninteractive
 
 # `inside CMD...` runs a command where the package is installed; `$work` is a scratch folder as
@@ -53,14 +57,21 @@ echo "== installed $(basename "$deb")${fresh:+ into a fresh Debian 12 root}"
 inside dpkg -s lumvale | grep -E '^(Version|Depends):'
 status=0
 check() { if eval "$2"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi; }
+[ -z "$lint" ] || echo "$lint" | sed 's/^/    /'
+check "lintian: no error, warning, information or pedantic tag" '[ -z "$lint" ]'
+check "the installed program is stripped" '! readelf -S "${fresh}/usr/bin/lumvale" | grep -q "\.symtab"'
 version=$(inside dpkg-query -W -f='${Version}' lumvale)
 check "lumvale --version from /usr/bin" '[ "$(inside /usr/bin/lumvale --version)" = "Lumvale $version" ]'
 check "the catalogues travel with the installed program" \
-  '[ "$(inside env LANG=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen /usr/bin/lumvale --translate Run 2>/dev/null)" = Starten ]'
+  '[ "$(inside env LANG=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen /usr/bin/lumvale --translate Run 2>/dev/null)" = Starten ] &&
+   [ "$(inside env QT_QPA_PLATFORM=offscreen /usr/bin/lumvale --languages 2>/dev/null)" = "de it" ]'
 for f in applications/example.lumvale.Lumvale.desktop metainfo/example.lumvale.Lumvale.metainfo.xml \
-  icons/hicolor/256x256/apps/lumvale.png icons/hicolor/scalable/apps/lumvale.svg man/man1/lumvale.1; do
+  icons/hicolor/256x256/apps/lumvale.png icons/hicolor/scalable/apps/lumvale.svg man/man1/lumvale.1.gz \
+  doc/lumvale/copyright doc/lumvale/changelog.gz; do
   check "/usr/share/$f" "inside test -f /usr/share/$f"
 done
+check "the menu entry names the installed program" \
+  'inside grep -qx "Exec=/usr/bin/lumvale --open %F" /usr/share/applications/example.lumvale.Lumvale.desktop'
 # A droplet as the program writes one for the profile "default", started with a photo.
 QT_QPA_PLATFORM=offscreen "$root/build/app/lumvale_walkthrough" make-photo "$host_work/photo one.jpg" \
   2>/dev/null

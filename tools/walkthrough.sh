@@ -30,7 +30,7 @@ shots=${1:-$root/build/walkthrough}
 build=${LUMVALE_BUILD:-$root/build}
 mkdir -p "$shots"
 . "$root/tools/xvfb.sh"
-need_packages xvfb libglib2.0-bin xdotool x11-utils
+need_packages xvfb openbox libglib2.0-bin xdotool x11-utils
 "$root/tools/setup.sh" >/dev/null
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -18,7 +18,6 @@ if [ "${1:-}" = --fresh-root ]; then
   [ "$(id -u)" -eq 0 ] || { echo "package-test.sh: --fresh-root needs root (chroot)" >&2; exit 2; }
   fresh=$(mktemp -d)
 fi
-"$root/tools/setup.sh" >/dev/null  # the normal build: its walk-through tool makes the photo
 deb=$(readlink -f "${1:-$("$root/tools/package.sh" | tail -n 1)}")
 source "$root/tools/packages.sh"
 need_packages lintian
@@ -73,8 +72,12 @@ done
 check "the menu entry names the installed program" \
   'inside grep -qx "Exec=/usr/bin/lumvale --open %F" /usr/share/applications/example.lumvale.Lumvale.desktop'
 # A droplet as the program writes one for the profile "default", started with a photo.
-QT_QPA_PLATFORM=offscreen "$root/build/app/lumvale_walkthrough" make-photo "$host_work/photo one.jpg" \
-  2>/dev/null
+# A photo of 1 x 1 gray pixel, a complete baseline JPEG, so that no build is needed here.
+base64 -d >"$host_work/photo one.jpg" <<'JPEG'
+/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwc
+KDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/EABQQAQAAAAAAAAAA
+AAAAAAAAAAD/2gAIAQEAAD8AKp//2Q==
+JPEG
 cat >"$host_work/Lumvale - default.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application

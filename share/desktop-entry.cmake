@@ -6,7 +6,8 @@
 # prefix only when it runs (cmake --install --prefix, CPack's staging).
 
 # PROGRAM quoted by the Desktop Entry rules: in double quotes when it holds a reserved
-# character, with ", `, $ and \ escaped; then the key's own escaping of backslashes and "%".
+# character, with ", `, $ and \ escaped; then the file's escaping of backslashes and control
+# characters, and the key's of "%".
 function(lumvale_exec_argument program out)
   set(value "${program}")
   if(value MATCHES "[] \t\n\"'\\\\><~|&;$*?#()`[]")
@@ -17,6 +18,9 @@ function(lumvale_exec_argument program out)
     set(value "\"${value}\"")
   endif()
   string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\t" "\\t" value "${value}")
+  string(REPLACE "\n" "\\n" value "${value}")
+  string(REPLACE "\r" "\\r" value "${value}")
   string(REPLACE "%" "%%" value "${value}")
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()

@@ -8,9 +8,14 @@ set -euo pipefail
 news=$1 package=$2 maintainer=$3 out=$4
 entry() {  # version, date, bullets
   [ -n "$1" ] || return 0
-  [ -n "$2" ] || { echo "news-to-changelog.sh: $news: version $1 has no Released: line" >&2; exit 1; }
+  local when
+  if ! [[ $2 =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+    ! when=$(LC_ALL=C date -u -R -d "$2 00:00:00 UTC" 2>/dev/null); then
+    echo "news-to-changelog.sh: $news: version $1 needs a line Released: YYYY-MM-DD" >&2
+    exit 1
+  fi
   printf '%s (%s) unstable; urgency=medium\n\n%s\n -- %s  %s\n\n' "$package" "$1" "$3" \
-    "$maintainer" "$(LC_ALL=C date -u -R -d "$2 00:00:00 UTC")"
+    "$maintainer" "$when"
 }
 changelog() {
   local version= date= bullets= line

@@ -13,7 +13,8 @@ status=0
 check() { if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; status=1; fi; }
 program=$prefix/bin/lumvale
 entry=$prefix/share/applications/example.lumvale.Lumvale.desktop
-check "the program is stripped" '! readelf -S "$program" | grep -q "\.symtab"'
+check "the program is stripped, its catalogues' section kept" \
+  'sections=$(readelf -SW "$program") && [[ $sections == *.lumvale.files* && $sections != *.symtab* ]]'
 check "the stripped program keeps its catalogues" \
   '[ "$("$program" --languages 2>/dev/null)" = "de it" ] &&
    [ "$(LANG=de_DE.UTF-8 LC_ALL= "$program" --translate Run 2>/dev/null)" = Starten ]'

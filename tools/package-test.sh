@@ -58,7 +58,9 @@ status=0
 check() { if eval "$2"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi; }
 [ -z "$lint" ] || echo "$lint" | sed 's/^/    /'
 check "lintian: no error, warning, information or pedantic tag" '[ -z "$lint" ]'
-check "the installed program is stripped" '! readelf -S "${fresh}/usr/bin/lumvale" | grep -q "\.symtab"'
+check "the installed program is stripped, its catalogues' section kept" \
+  'sections=$(readelf -SW "${fresh}/usr/bin/lumvale") &&
+   [[ $sections == *.lumvale.files* && $sections != *.symtab* ]]'
 version=$(inside dpkg-query -W -f='${Version}' lumvale)
 check "lumvale --version from /usr/bin" '[ "$(inside /usr/bin/lumvale --version)" = "Lumvale $version" ]'
 check "the catalogues travel with the installed program" \

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 #include <fcntl.h>
@@ -94,6 +95,64 @@ TEST(PackedExecutable, PackingToolListsAndRefusesASecondTable) {
       LUMVALE_PACK, {copy, "x=" + QString(LUMVALE_CATALOGUE_DIR) + "/de/LC_MESSAGES/default.mo"});
   EXPECT_NE(again.code, 0);
   EXPECT_EQ(QFileInfo(copy).size(), size);
+}
+
+// The packing step fills the section the link reserved, in place, or refuses and leaves the
+// program as it was: a copy of the built program with its table's offset cleared is packed
+// again, as it came from the linker, intact or with one thing wrong.
+TEST(PackedExecutable, PackingFillsTheReservedSectionOrLeavesTheProgramAlone) {
+  QFile built(LUMVALE_EXECUTABLE);
+  ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+  const QByteArray packed = built.readAll();
+  const QByteArray signature = QByteArray("6637DB2E-62E1-4A60-") + "AC19-C23867046A89";
+  const qsizetype at = packed.indexOf(signature) + signature.size();
+  ASSERT_GE(at, signature.size());
+  QByteArray linked = packed;
+  linked.replace(at, 8, QByteArray(8, '\0'));
+  const QString catalogues = LUMVALE_CATALOGUE_DIR;
+  const QStringList files = {
+      "locale\\de\\LC_MESSAGES\\default.mo=" + catalogues + "/de/LC_MESSAGES/default.mo",
+      "locale\\it\\LC_MESSAGES\\default.mo=" + catalogues + "/it/LC_MESSAGES/default.mo"};
+  auto put64 = [](QByteArray& bytes, qsizetype where, quint64 value) {
+    for (int i = 0; i < 8; ++i) bytes[where + i] = char(value >> (8 * i));
+  };
+  const struct {
+    const char* what;
+    std::function<void(QByteArray&)> spoil;
+    QStringList extra;
+  } cases[] = {
+      {"as linked", {}, {}},
+      {"no section of that name",
+       [](QByteArray& b) { b.replace(".lumvale.files", ".lumvale.filez"); }, {}},
+      {"other files than were reserved", {}, {"x=" + catalogues + "/it/LC_MESSAGES/default.mo"}},
+      {"already packed", [&](QByteArray& b) { b = packed; }, {}},
+      {"not an ELF file", [](QByteArray& b) { b[1] = 'X'; }, {}},
+      {"the other byte order", [](QByteArray& b) { b[5] = 2; }, {}},
+      {"section headers beyond the end", [&](QByteArray& b) { put64(b, 0x28, 1ull << 40); }, {}},
+      {"section header size wrong", [](QByteArray& b) { b[0x3a] = 0x30; }, {}},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    QByteArray before = linked;
+    if (c.spoil) c.spoil(before);
+    const QString copy = dir.filePath("lumvale");
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(before);
+    out.close();
+    const Result result = Exec(LUMVALE_PACK, QStringList{copy} + files + c.extra);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray after = out.readAll();
+    out.close();
+    if (QByteArray(c.what) == "as linked") {
+      EXPECT_EQ(result.code, 0) << c.what;
+      EXPECT_TRUE(after == packed) << "packed again, it is the built program byte for byte";
+    } else {
+      EXPECT_NE(result.code, 0) << c.what;
+      EXPECT_TRUE(after == before) << c.what << ": the program is left as it was";
+    }
+    EXPECT_FALSE(QFile::exists(copy + ".packing")) << c.what;
+  }
 }
 
 // Distributions strip what they install: dh_strip's own command line, a plain strip, and CMake's

@@ -19,6 +19,7 @@
 #include <elf.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,7 @@ int List(const std::string& path) {
   if (!Load(path, exe, at)) return 1;
   uint64_t entry = GetU64(exe, at);
   if (entry == 0) std::printf("%s carries no embedded files\n", path.c_str());
-  for (int n = 0; entry != 0 && entry + 24 <= exe.size() && n < 4096; ++n) {
+  for (int n = 0; entry != 0 && exe.size() >= 24 && entry <= exe.size() - 24 && n < 4096; ++n) {
     const uint64_t next = GetU64(exe, entry);
     if (next == 0 || next < entry + 24 || next > exe.size()) break;
     std::string name(exe.data() + entry + 24, next - entry - 24);
@@ -189,6 +190,10 @@ bool FindSectionIn(const std::vector<char>& exe, std::string_view wanted, uint64
 bool FindSection(const std::vector<char>& exe, std::string_view wanted, uint64_t& offset,
                  uint64_t& size) {
   if (exe.size() < EI_NIDENT || std::memcmp(exe.data(), ELFMAG, SELFMAG) != 0) return false;
+  // The headers are read in this machine's byte order: the tool runs where the program is built.
+  constexpr unsigned char kOwnOrder = std::endian::native == std::endian::little ? ELFDATA2LSB
+                                                                                 : ELFDATA2MSB;
+  if (static_cast<unsigned char>(exe[EI_DATA]) != kOwnOrder) return false;
   if (exe[EI_CLASS] == ELFCLASS64)
     return FindSectionIn<Elf64_Ehdr, Elf64_Shdr>(exe, wanted, offset, size);
   if (exe[EI_CLASS] == ELFCLASS32)
@@ -237,7 +242,12 @@ int Pack(const std::string& path, const std::vector<std::string>& files) {
   }
   Layout layout;
   if (!LayOut(files, offset, layout)) return 1;
-  if (offset % kEntrySize != 0 || layout.bytes.size() != size) {
+  if (offset % kEntrySize != 0) {
+    std::fprintf(stderr, "lumvale-pack: %s: the section %s lies at %llu, not at a multiple of %zu\n",
+                 path.c_str(), kSection, static_cast<unsigned long long>(offset), kEntrySize);
+    return 1;
+  }
+  if (layout.bytes.size() != size) {
     std::fprintf(stderr,
                  "lumvale-pack: %s: the section %s (%llu bytes at %llu) was not reserved for "
                  "these files (%zu bytes)\n",

@@ -22,7 +22,8 @@
 #    input box, an edit's context menu and the open dialog.
 #    Started in German and switched to Italian and English by the language menu, with the
 #    menus and their submenus opened in each language.
-# 6. installed into a scratch prefix: the menu entry started by gio launch with two photos.
+# 6. installed into a scratch prefix off PATH: the menu entry started by gio launch with two
+#    photos, the window's class and icon; on Wayland (weston without a screen) its app id.
 # Installs what it needs (xvfb), builds, and fails when a step did not happen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +31,7 @@ shots=${1:-$root/build/walkthrough}
 build=${LUMVALE_BUILD:-$root/build}
 mkdir -p "$shots"
 . "$root/tools/xvfb.sh"
-need_packages xvfb openbox libglib2.0-bin xdotool x11-utils
+need_packages xvfb openbox libglib2.0-bin xdotool x11-utils weston qt6-wayland
 "$root/tools/setup.sh" >/dev/null
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -110,6 +111,18 @@ startup=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/example.lum
 check "the window's class is the entry's StartupWMClass, and it carries the icon" \
   '[[ $class == *"\"$startup\""* ]] && DISPLAY=$display xprop -id "$window" _NET_WM_ICON | grep -q "Icon (48 x 48)"'
 pkill -f "$prefix/bin/lumvale --open" || true
+# On a Wayland desktop (weston without a screen) the window's app id is the menu entry's name.
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket=lumvale-walk --idle-time=0 \
+  >/dev/null 2>&1 &
+weston=$!
+sleep 2
+XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=lumvale-walk QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+  timeout 5 "$prefix/bin/lumvale" >/dev/null 2>"$work/wayland.log" || true
+kill "$weston" 2>/dev/null || true
+check "on Wayland the window's app id is the menu entry's name" \
+  'grep -q "set_app_id(\"example.lumvale.Lumvale\")" "$work/wayland.log"'
 echo "walk-through: launchers"
 export HOME=$work/home XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME/Desktop" "$work/photos" "$XDG_DATA_HOME/Thunar" "$XDG_DATA_HOME/kio" \
